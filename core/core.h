@@ -1,0 +1,16 @@
+#pragma once
+
+// Every public entry point of the core package: content records and registry, the JSON reader
+// and writer, engine values and number texts.
+
+#include "core/content/records.h"
+#include "core/content/registry.h"
+#include "core/engine/numbers.h"
+#include "core/engine/question.h"
+#include "core/engine/rng.h"
+#include "core/engine/texts.h"
+#include "core/json/props.h"
+#include "core/json/reader.h"
+#include "core/json/record.h"
+#include "core/json/value.h"
+#include "core/json/writer.h"

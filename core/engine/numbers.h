@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace vorla {
+
+// Decimal digits of an integer, "-" before a negative one.
+std::string format_int(std::int64_t n);
+
+// Figure and answer numbers: whole values below 1e15 as integers, any other value in its
+// shortest round-trip digits laid out positionally (never an exponent); "NaN", "inf", "-inf".
+std::string format_number(double x);
+
+// Rounded to six decimals (halves toward +inf) and written with a decimal comma.
+std::string format_decimal_fr(double x);
+
+// Timeline years: "52 av. J.-C." for -52.
+std::string format_year(double x);
+
+// A float as the reader's messages show it: format_number with ".0" when it has no point.
+std::string float_message_text(double x);
+
+// Every occurrence of one character (a whole UTF-8 sequence) replaced by a text.
+std::string replace_char(std::string_view text, std::string_view character, std::string_view replacement);
+
+// Estimated width char_count * font_size * ratio, and the character count as a float.
+std::pair<double, double> text_width(double ratio, std::string_view text, double font_size);
+
+inline bool float_less(double a, double b) { return a < b; }
+
+// Float to integer, floored first; NaN gives 0 and out-of-range values the nearest bound.
+template <class I>
+I saturate_floor(double x) {
+    if (x != x) return 0;
+    double f = x < 0 ? __builtin_floor(x) : __builtin_trunc(x);
+    constexpr double lo = static_cast<double>(std::numeric_limits<I>::min());
+    // max()+1 is a power of two and exact as a double.
+    constexpr double hi_excl = static_cast<double>(std::numeric_limits<I>::max() / 2 + 1) * 2.0;
+    if (f < lo) return std::numeric_limits<I>::min();
+    if (f >= hi_excl) return std::numeric_limits<I>::max();
+    return static_cast<I>(f);
+}
+
+}  // namespace vorla

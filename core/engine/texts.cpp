@@ -1,0 +1,105 @@
+#include "core/engine/texts.h"
+
+namespace vorla {
+
+std::size_t char_count(std::string_view text) {
+    std::size_t n = 0;
+    for (unsigned char c : text)
+        if ((c & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+std::vector<std::string> wrap_words(std::optional<std::string_view> maybe_text, std::size_t max_chars) {
+    std::vector<std::string> lines;
+    if (!maybe_text) return lines;
+    std::string_view text = *maybe_text;
+    std::string line;
+    std::size_t start = 0;
+    while (true) {
+        std::size_t space = text.find(' ', start);
+        std::string_view piece = text.substr(start, space == std::string_view::npos ? std::string_view::npos : space - start);
+        std::string candidate;
+        if (line.empty()) {
+            candidate = std::string(piece);
+        } else {
+            candidate = line;
+            candidate.push_back(' ');
+            candidate += piece;
+        }
+        if (char_count(candidate) > max_chars && !line.empty()) {
+            lines.push_back(std::move(line));
+            line = std::string(piece);
+        } else {
+            line = std::move(candidate);
+        }
+        if (space == std::string_view::npos) break;
+        start = space + 1;
+    }
+    if (!line.empty()) lines.push_back(std::move(line));
+    return lines;
+}
+
+namespace {
+
+bool pronoun_letters(std::string_view s) {
+    std::size_t i = 0;
+    while (i < s.size()) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) {
+            ++i;
+        } else if (s.compare(i, 2, "\xC3\x87") == 0 || s.compare(i, 2, "\xC3\xA7") == 0) {  // Ç, ç
+            i += 2;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string strip_pronoun(std::string_view form) {
+    std::size_t apostrophe = form.find('\'');
+    if (apostrophe != std::string_view::npos && apostrophe > 0 && pronoun_letters(form.substr(0, apostrophe)))
+        return std::string(form.substr(apostrophe + 1));
+    std::size_t space = form.find(' ');
+    if (space != std::string_view::npos && space + 1 < form.size()) return std::string(form.substr(space + 1));
+    return std::string(form);
+}
+
+std::optional<int> next_digit(DigitCursor& cursor) {
+    if (cursor.remaining == 0) return std::nullopt;
+    char c = cursor.text[cursor.remaining - 1];
+    if (c < '0' || c > '9') {
+        cursor.remaining = 0;
+        return std::nullopt;
+    }
+    --cursor.remaining;
+    return c - '0';
+}
+
+std::vector<std::string> repeat_string(std::string_view text, std::size_t n) {
+    return std::vector<std::string>(n, std::string(text));
+}
+
+std::optional<std::string_view> next_text_other_than(const std::vector<std::string>& list, std::size_t& pos,
+                                                     std::string_view text) {
+    while (pos < list.size()) {
+        const std::string& item = list[pos++];
+        if (item != text) return item;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string_view> next_text_other_than(const std::vector<std::pair<std::string, std::string>>& list,
+                                                     std::size_t& pos, std::string_view text) {
+    while (pos < list.size()) {
+        const std::string& item = list[pos++].second;
+        if (item != text) return item;
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> clone_strings(const std::vector<std::string>& list) { return list; }
+
+}  // namespace vorla

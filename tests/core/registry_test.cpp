@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include "core/core.h"
+
+using namespace vorla;
+
+namespace {
+
+using Files = std::vector<std::pair<std::string, std::string>>;
+
+Files named_files() {
+    return {
+        {"lessons.json", R"({"cm1/maths":{"Tables":{"file":"cm1MathsExercises.json","export":"MATHS_CM1_BANKS","lesson":"tables"}}})"},
+        {"coded-registry.json", R"({"cm1/maths":["Lire l'heure"]})"},
+        {"conjugations.json", R"({"PRESENT":{"chanter":{"infinitive":"chanter","forms":["je chante","tu chantes","il chante","nous chantons","vous chantez","ils chantent"]}}})"},
+        {"geo.json", R"({"capitals":[{"country":"France","countryOf":"de la France","capital":"Paris","continent":"Europe","x":10,"y":20}],"rivers":[]})"},
+        {"curriculum.json", R"({"levels":[{"key":"cm1","label":"CM1","subjects":[{"key":"maths","title":"Maths","objectifs":[]}],"stage":"primaire"}],"lessons":{"cm1/maths":[{"code":"M1","title":"Tables"}]}})"},
+        {"fiches-engine.json", R"({"a":"b"})"},
+        {"fiches.json", R"({"cm1/maths":{"M1":{"markdown":"# Tables","figures":[]}}})"},
+    };
+}
+
+std::string error_of(Files files) {
+    auto r = build_registry(std::move(files));
+    return r ? std::string("(built)") : r.error();
+}
+
+}  // namespace
+
+TEST(Registry, BuildsFromTheNamedFilesAndBanks) {
+    Files files = named_files();
+    files.emplace_back("cm1MathsExercises.json", R"({"MATHS_CM1_BANKS":{"tables":[["2 × 3 ?",["6","5"],"6"]]}})");
+    files.emplace_back("scopes.json", "not json at all");
+    files.emplace_back("recitations.json", "{");
+    auto reg = build_registry(std::move(files));
+    ASSERT_TRUE(reg) << reg.error();
+    EXPECT_EQ(reg->banks.at("cm1MathsExercises.json").at("MATHS_CM1_BANKS").at("tables")[0].answer, "6");
+    EXPECT_EQ(reg->capitals.at(0).country_of, "de la France");
+    EXPECT_EQ(reg->levels.at(0).subjects.at(0).key, "maths");
+    EXPECT_EQ(reg->lessons_by_group.at("cm1/maths").at(0).code, "M1");
+    EXPECT_EQ(reg->conjugations.at("PRESENT").at("chanter").forms[3], "nous chantons");
+    EXPECT_EQ(reg->fiche_engine.at("a"), "b");
+
+    auto no_banks = build_registry(named_files());
+    ASSERT_TRUE(no_banks);
+    EXPECT_TRUE(no_banks->banks.empty());
+}
+
+TEST(Registry, FirstFailureWins) {
+    EXPECT_EQ(error_of({}), "lessons.json: missing");
+    EXPECT_EQ(error_of({named_files()[0]}), "coded-registry.json: missing");
+    EXPECT_EQ(error_of({{"lessons.json", ""}}), "lessons.json: EOF while parsing a value at line 1 column 0");
+
+    Files geo = named_files();
+    geo[3].second = "{}";
+    EXPECT_EQ(error_of(geo), "geo.json: missing field `capitals` at line 1 column 2");
+
+    Files bad_bank = named_files();
+    bad_bank.pop_back();  // fiches.json missing, but a refused bank comes first
+    bad_bank.emplace_back("cm1MathsExercises.json", R"({"E":{"k":[["p"]]}})");
+    EXPECT_EQ(error_of(bad_bank),
+              "cm1MathsExercises.json: invalid length 1, expected struct Fact with 4 elements at line 1 column 16");
+
+    Files twice = named_files();
+    twice.emplace_back("lessons.json", "{}");
+    auto reg = build_registry(twice);
+    ASSERT_TRUE(reg);
+    EXPECT_TRUE(reg->bank_refs.empty());  // the later pair replaces the earlier
+    twice.emplace_back("lessons.json", "[");
+    EXPECT_EQ(error_of(twice), "lessons.json: invalid type: sequence, expected a map at line 1 column 0");
+
+    Files capital = named_files();
+    capital.emplace_back("Lessons.json", "{\"E\":[]}");
+    EXPECT_EQ(error_of(capital), "Lessons.json: invalid type: sequence, expected a map at line 1 column 5");
+
+    Files unnamed_bank = named_files();
+    unnamed_bank.emplace_back("orphan.json", "{\"E\":{\"k\":[{\"prompt\":1}]}}");
+    EXPECT_EQ(error_of(unnamed_bank), "orphan.json: invalid type: integer `1`, expected a string at line 1 column 22");
+}
