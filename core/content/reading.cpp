@@ -40,7 +40,7 @@ Tagged read_tagged(Reader& r, std::string_view tag, std::string_view expecting,
                 } else {
                     std::string k(*key);
                     map.colon();
-                    out.body.members.emplace_back(std::move(k), r.read_content());
+                    out.body.members.push_back(json::ContentMember{std::move(k), r.read_content()});
                 }
             }
             if (!have_tag) fail_missing_field(tag);

@@ -213,8 +213,17 @@ void Reader::skip_to_escape() {
         std::memcpy(&w, p, 8);
         std::uint64_t q = w ^ (ones * '"');
         std::uint64_t b = w ^ (ones * '\\');
-        std::uint64_t t = ((q - ones) & ~q) | ((b - ones) & ~b) | ((w - ones * 0x20) & ~w);
-        if (t & highs) break;
+        // Flags quotes, backslashes and bytes below 0x20; the lowest flag is exact (a borrow
+        // only reaches the bytes above a true match).
+        std::uint64_t t = (((q - ones) & ~q) | ((b - ones) & ~b) | ((w - ones * 0x20) & ~w)) & highs;
+        if (t) {
+            unsigned k = static_cast<unsigned>(__builtin_ctzll(t)) >> 3;
+            if (k) seen |= w & (~0ULL >> (64 - 8 * k));
+            p += k;
+            if (seen & highs) non_ascii_ = true;
+            i_ = static_cast<std::size_t>(p - s_.data());
+            return;
+        }
         seen |= w;
         p += 8;
     }
@@ -258,33 +267,35 @@ void push_utf8(std::string& out, std::uint32_t cp) {
 bool valid_utf8(std::string_view s) {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(s.data());
     const unsigned char* end = p + s.size();
-    while (p < end) {
-        unsigned char c = *p;
-        if (c < 0x80) {
-            ++p;
-            continue;
+    for (;;) {
+        while (end - p >= 8) {
+            std::uint64_t w;
+            std::memcpy(&w, p, 8);
+            if (w & 0x8080808080808080ULL) break;
+            p += 8;
         }
-        std::size_t len;
-        std::uint32_t min;
-        std::uint32_t cp;
-        if ((c & 0xE0) == 0xC0) {
-            len = 2, min = 0x80, cp = c & 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            len = 3, min = 0x800, cp = c & 0x0F;
-        } else if ((c & 0xF8) == 0xF0) {
-            len = 4, min = 0x10000, cp = c & 0x07;
+        while (p < end && *p < 0x80) ++p;
+        if (p == end) return true;
+        unsigned char c = *p;
+        std::ptrdiff_t left = end - p;
+        auto cont = [&](int k) { return (p[k] & 0xC0) == 0x80; };
+        if (c >= 0xC2 && c <= 0xDF) {
+            if (left < 2 || !cont(1)) return false;
+            p += 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            if (left < 3 || !cont(1) || !cont(2)) return false;
+            if (c == 0xE0 && p[1] < 0xA0) return false;  // overlong
+            if (c == 0xED && p[1] > 0x9F) return false;  // surrogates
+            p += 3;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            if (left < 4 || !cont(1) || !cont(2) || !cont(3)) return false;
+            if (c == 0xF0 && p[1] < 0x90) return false;  // overlong
+            if (c == 0xF4 && p[1] > 0x8F) return false;  // above U+10FFFF
+            p += 4;
         } else {
             return false;
         }
-        if (static_cast<std::size_t>(end - p) < len) return false;
-        for (std::size_t k = 1; k < len; ++k) {
-            if ((p[k] & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (p[k] & 0x3F);
-        }
-        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-        p += len;
     }
-    return true;
 }
 
 }  // namespace
@@ -807,7 +818,7 @@ Content Reader::content_body(int c) {
                 std::string k(*key);
                 map.colon();
                 Content v = read_content();
-                out.members.emplace_back(std::move(k), std::move(v));
+                out.members.push_back(ContentMember{std::move(k), std::move(v)});
             }
         });
         return out;

@@ -26,6 +26,7 @@ struct ReadError {
 
 // A value held as written: members in file order, repeated keys kept. Tagged unions read
 // their members into this before the variant is known.
+struct ContentMember;
 struct Content {
     enum class Kind { Null, Bool, UInt, Int, Float, String, Seq, Map };
     Kind kind = Kind::Null;
@@ -35,7 +36,12 @@ struct Content {
     double real = 0;
     std::string text;
     std::vector<Content> items;
-    std::vector<std::pair<std::string, Content>> members;
+    std::vector<ContentMember> members;
+};
+
+struct ContentMember {
+    std::string key;
+    Content value;
 };
 
 namespace msg {

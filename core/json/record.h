@@ -143,7 +143,12 @@ T read_as(Reader& r) {
     } else if constexpr (detail::is_vector<T>::value) {
         T out;
         r.read_seq("a sequence", [&](Reader::Seq& seq) {
-            while (seq.has_next()) out.push_back(read_as<typename T::value_type>(r));
+            // Lists in content are mostly short: one allocation serves most of them.
+            if (seq.has_next()) {
+                out.reserve(4);
+                do out.push_back(read_as<typename T::value_type>(r));
+                while (seq.has_next());
+            }
         });
         return out;
     } else if constexpr (detail::is_array<T>::value) {

@@ -77,3 +77,38 @@ TEST(Registry, FirstFailureWins) {
     unnamed_bank.emplace_back("orphan.json", "{\"E\":{\"k\":[{\"prompt\":1}]}}");
     EXPECT_EQ(error_of(unnamed_bank), "orphan.json: invalid type: integer `1`, expected a string at line 1 column 22");
 }
+
+TEST(Registry, MalformedTextsGiveOneErrorNamingTheFile) {
+    const Files good = named_files();
+    // Every cut of every file is refused with a positioned message for that file.
+    for (std::size_t f = 0; f < good.size(); ++f) {
+        const std::string& text = good[f].second;
+        for (std::size_t cut = 0; cut < text.size(); ++cut) {
+            Files files = good;
+            files[f].second = text.substr(0, cut);
+            std::string e = error_of(files);
+            ASSERT_TRUE(e.starts_with(good[f].first + ": ")) << e;
+            ASSERT_NE(e.find(" at line 1 column "), std::string::npos) << e;
+        }
+    }
+    const std::string big(10u << 20, 'a');
+    const std::vector<std::pair<std::string, std::string>> hostile = {
+        {R"({"E":{"k":[[")" + big + R"(",[],"a"]]}})", "(built)"},
+        {"{\"E\":{\"k\":[[\"" + big, "b.json: EOF while parsing a string at line 1 column 10485773"},
+        // Typed lists hold records, so a deep nest meets a record's first member.
+        {R"({"E":{"k":)" + std::string(100000, '['), "b.json: invalid type: sequence, expected a string at line 1 column 12"},
+        {R"({"E":{"k":[["p",["a"],"a",{"primitive":"fractionDisc","parts":1e400,"filled":1}]]}})",
+         "b.json: number out of range at line 1 column 67"},
+        {R"({"E":{"k":[["p",["a"],"a",{"primitive":"fractionDisc","parts":)" + std::string(300, '9') + R"(,"filled":1}]]}})",
+         "b.json: invalid type: floating point `1" + std::string(300, '0') + ".0`, expected u32 at line 1 column 375"},
+        {R"({"E":{"k":[["p",["a"],"a",{"primitive":"fractionDisc","parts":)" + std::string(400, '9') + R"(,"filled":1}]]}})",
+         "b.json: number out of range at line 1 column 462"},
+        {std::string("{\"E\":{\"k\":[[\"p") + '\0' + "\",[],\"a\"]]}}", "b.json: control character (\\u0000-\\u001F) found while parsing a string at line 1 column 15"},
+        {"{\"E\":{\"k\":[[\"\xc3\",[],\"a\"]]}}", "b.json: invalid unicode code point at line 1 column 15"},
+    };
+    for (const auto& [text, expected] : hostile) {
+        Files files = good;
+        files.emplace_back("b.json", text);
+        EXPECT_EQ(error_of(files), expected) << text.substr(0, 80);
+    }
+}
