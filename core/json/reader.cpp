@@ -271,7 +271,11 @@ bool valid_utf8(std::string_view s) {
         while (end - p >= 8) {
             std::uint64_t w;
             std::memcpy(&w, p, 8);
-            if (w & 0x8080808080808080ULL) break;
+            std::uint64_t high = w & 0x8080808080808080ULL;
+            if (high) {
+                p += static_cast<unsigned>(__builtin_ctzll(high)) >> 3;
+                break;
+            }
             p += 8;
         }
         while (p < end && *p < 0x80) ++p;
@@ -640,15 +644,22 @@ std::size_t Reader::read_variant(const std::vector<std::string_view>& names) {
     std::string m = "unknown variant `";
     m += s;
     m += "`, expected ";
+    auto name = [&](std::size_t k) {
+        m += '`';
+        m += names[k];
+        m += '`';
+    };
     if (names.size() == 1) {
-        m += "`" + std::string(names[0]) + "`";
+        name(0);
     } else if (names.size() == 2) {
-        m += "`" + std::string(names[0]) + "` or `" + std::string(names[1]) + "`";
+        name(0);
+        m += " or ";
+        name(1);
     } else {
         m += "one of ";
         for (std::size_t k = 0; k < names.size(); ++k) {
             if (k) m += ", ";
-            m += "`" + std::string(names[k]) + "`";
+            name(k);
         }
     }
     error(m);

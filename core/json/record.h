@@ -44,6 +44,10 @@ struct Reading;
 template <class T>
 T read_as(Reader& r);
 
+// Reads into an existing value; records are filled in place.
+template <class T>
+void read_into(Reader& r, T& out);
+
 namespace detail {
 
 template <class T>
@@ -100,8 +104,7 @@ void read_record(Reader& r, T& out) {
                     if (seen[k]) fail_duplicate_field(f.name);
                     seen[k] = true;
                     map.colon();
-                    using M = std::remove_cvref_t<decltype(out.*(f.member))>;
-                    out.*(f.member) = read_as<M>(r);
+                    read_into(r, out.*(f.member));
                 });
             }
             each_field(fields, [&](const auto& f, std::size_t k) {
@@ -113,7 +116,7 @@ void read_record(Reader& r, T& out) {
             each_field(fields, [&](const auto& f, std::size_t k) {
                 using M = std::remove_cvref_t<decltype(out.*(f.member))>;
                 if (seq.has_next()) {
-                    out.*(f.member) = read_as<M>(r);
+                    read_into(r, out.*(f.member));
                 } else if (!(is_optional<M>::value && f.may_end_early)) {
                     fail_invalid_length(k, expected() + " with " + std::to_string(count) + " elements");
                 }
@@ -146,7 +149,7 @@ T read_as(Reader& r) {
             // Lists in content are mostly short: one allocation serves most of them.
             if (seq.has_next()) {
                 out.reserve(4);
-                do out.push_back(read_as<typename T::value_type>(r));
+                do read_into(r, out.emplace_back());
                 while (seq.has_next());
             }
         });
@@ -178,6 +181,17 @@ T read_as(Reader& r) {
         T out{};
         detail::read_record(r, out);
         return out;
+    }
+}
+
+template <class T>
+void read_into(Reader& r, T& out) {
+    if constexpr (std::is_class_v<T> && !std::is_same_v<T, std::string> && !std::is_same_v<T, Value> &&
+                  !detail::is_optional<T>::value && !detail::is_vector<T>::value && !detail::is_array<T>::value &&
+                  !detail::is_map<T>::value && !detail::has_reading<T>::value) {
+        detail::read_record(r, out);
+    } else {
+        out = read_as<T>(r);
     }
 }
 
