@@ -30,6 +30,7 @@ Tagged read_tagged(Reader& r, std::string_view tag, std::string_view expecting,
         out.body.kind = Content::Kind::Map;
         r.within(false, [&] {
             Reader::Map map(r);
+            out.body.members.reserve(4);
             bool have_tag = false;
             while (auto key = map.next_key()) {
                 if (*key == tag) {
