@@ -2,6 +2,9 @@
 
 #include <charconv>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <limits>
 
 #include "core/engine/numbers.h"
@@ -208,6 +211,26 @@ void Reader::skip_to_escape() {
     constexpr std::uint64_t ones = 0x0101010101010101ULL;
     constexpr std::uint64_t highs = 0x8080808080808080ULL;
     std::uint64_t seen = 0;
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i control = _mm_set1_epi8(0x1F);
+    while (end - p >= 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        __m128i special = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)),
+                                       _mm_cmpeq_epi8(_mm_min_epu8(v, control), v));
+        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(special));
+        unsigned high = static_cast<unsigned>(_mm_movemask_epi8(v));
+        if (mask) {
+            unsigned k = static_cast<unsigned>(__builtin_ctz(mask));
+            if (high & ((1u << k) - 1)) non_ascii_ = true;
+            i_ = static_cast<std::size_t>(p + k - s_.data());
+            return;
+        }
+        if (high) non_ascii_ = true;
+        p += 16;
+    }
+#endif
     while (end - p >= 8) {
         std::uint64_t w;
         std::memcpy(&w, p, 8);
