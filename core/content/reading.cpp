@@ -1,5 +1,6 @@
 #include "core/content/reading.h"
 
+#include <array>
 #include <initializer_list>
 
 namespace vorla::json {
@@ -14,7 +15,7 @@ struct Tagged {
 };
 
 Tagged read_tagged(Reader& r, std::string_view tag, std::string_view expecting,
-                   const std::vector<std::string_view>& variants) {
+                   std::span<const std::string_view> variants) {
     int c = r.parse_whitespace();
     if (c < 0) r.peek_error(msg::eof_value);
     Tagged out;
@@ -72,7 +73,7 @@ void build_variant(Content& body, std::initializer_list<MemberSpec> members, std
     const std::size_t n = members.size();
     const MemberSpec* spec = members.begin();
     if (body.kind == Content::Kind::Map) {
-        std::vector<bool> seen(n);
+        std::array<bool, 8> seen{};  // variants have at most four members
         for (auto& [key, value] : body.members) {
             std::size_t k = 0;
             while (k < n && spec[k].name != key) ++k;
@@ -103,7 +104,8 @@ std::optional<Value> opt_value(Content&& c) {
 }  // namespace
 
 FicheFigure Reading<FicheFigure>::read(Reader& r) {
-    Tagged t = read_tagged(r, "kind", "internally tagged enum FicheFigure", {"svg", "chart", "image"});
+    static constexpr std::string_view variants[] = {"svg", "chart", "image"};
+    Tagged t = read_tagged(r, "kind", "internally tagged enum FicheFigure", variants);
     FicheFigure out;
     switch (t.variant) {
     case 0: {
@@ -145,7 +147,8 @@ FicheFigure Reading<FicheFigure>::read(Reader& r) {
 }
 
 FigureSpec Reading<FigureSpec>::read(Reader& r) {
-    Tagged t = read_tagged(r, "primitive", "internally tagged enum FigureSpec", {"fractionDisc"});
+    static constexpr std::string_view variants[] = {"fractionDisc"};
+    Tagged t = read_tagged(r, "primitive", "internally tagged enum FigureSpec", variants);
     FigureSpec::FractionDisc v;
     build_variant(t.body, {{"parts", true, false}, {"filled", true, false}, {"caption", false, true}},
                   "struct variant FigureSpec::FractionDisc with 3 elements", [&](std::size_t k, Content&& c) {

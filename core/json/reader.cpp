@@ -656,7 +656,7 @@ bool Reader::read_null() {
     return true;
 }
 
-std::size_t Reader::read_variant(const std::vector<std::string_view>& names) {
+std::size_t Reader::read_variant(std::span<const std::string_view> names) {
     int c = parse_whitespace();
     if (c < 0) peek_error(msg::eof_value);
     if (c != '"') invalid_type_here("variant identifier");

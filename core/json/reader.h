@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -124,7 +125,7 @@ public:
     Content read_content();
     void skip_value();
     // A string naming one of `names` (exact bytes); its index.
-    std::size_t read_variant(const std::vector<std::string_view>& names);
+    std::size_t read_variant(std::span<const std::string_view> names);
     // Only white space may follow the document's value.
     void finish();
 
