@@ -2,14 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "content_files.h"
 #include "core/core.h"
 
 namespace vorla::testing {
@@ -17,15 +15,7 @@ namespace vorla::testing {
 // The registry built from every file of content/ at the repository root (built once).
 inline const ContentRegistry& content_registry() {
     static const ContentRegistry registry = [] {
-        std::vector<std::pair<std::string, std::string>> files;
-        for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(VORLA_SOURCE_DIR) / "content")) {
-            if (entry.path().extension() != ".json") continue;
-            std::ifstream in(entry.path(), std::ios::binary);
-            std::stringstream text;
-            text << in.rdbuf();
-            files.emplace_back(entry.path().filename().string(), text.str());
-        }
-        auto built = build_registry(std::move(files));
+        auto built = build_registry(content_files());
         if (!built) ADD_FAILURE() << built.error();
         return built ? std::move(*built) : ContentRegistry{};
     }();
