@@ -1,13 +1,20 @@
 #pragma once
 
 // Every public entry point of the core package: content records and registry, the JSON reader
-// and writer, engine values and number texts.
+// and writer, engine values and number texts,
+// the series dispatcher with its question sources, and the knowledge test.
 
 #include "core/content/records.h"
 #include "core/content/registry.h"
+#include "core/engine/college.h"
+#include "core/engine/dispatcher.h"
+#include "core/engine/drills.h"
+#include "core/engine/families.h"
 #include "core/engine/numbers.h"
 #include "core/engine/question.h"
+#include "core/engine/registry.h"
 #include "core/engine/rng.h"
+#include "core/engine/test.h"
 #include "core/engine/texts.h"
 #include "core/json/props.h"
 #include "core/json/reader.h"

@@ -1,5 +1,9 @@
 #include "core/engine/texts.h"
 
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+#include <unicode/utf8.h>
+
 namespace vorla {
 
 std::size_t char_count(std::string_view text) {
@@ -101,5 +105,17 @@ std::optional<std::string_view> next_text_other_than(const std::vector<std::pair
 }
 
 std::vector<std::string> clone_strings(const std::vector<std::string>& list) { return list; }
+
+std::string upper_first(std::string_view text) {
+    if (text.empty()) return {};
+    std::int32_t end = 0;
+    UChar32 c = 0;
+    U8_NEXT(text.data(), end, static_cast<std::int32_t>(text.size()), c);
+    if (c < 0) return std::string(text);  // not a whole UTF-8 character: leave it be
+    std::string out;
+    icu::UnicodeString(c).toUpper(icu::Locale::getRoot()).toUTF8String(out);
+    out.append(text.substr(static_cast<std::size_t>(end)));
+    return out;
+}
 
 }  // namespace vorla

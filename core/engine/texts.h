@@ -38,4 +38,8 @@ std::optional<std::string_view> next_text_other_than(const std::vector<std::pair
 
 std::vector<std::string> clone_strings(const std::vector<std::string>& list);
 
+// The text with its first character upper-cased by the full Unicode mapping ("écluse" -> "Écluse",
+// "ß" -> "SS"); the rest unchanged.
+std::string upper_first(std::string_view text);
+
 }  // namespace vorla

@@ -207,3 +207,10 @@ TEST(JsonWriter, EscapesAndFloats) {
     for (const std::string text : {R"({"a":[1,-2,3.5,"x",null,true,false,{}]})", R"([])", R"("é\n")"})
         EXPECT_EQ(json::write(*json::parse(text)), text);
 }
+
+TEST(TextHelpers, UpperFirst) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"la Seine", "La Seine"}, {"écluse du Rhône", "Écluse du Rhône"}, {"ßa", "SSa"}, {"", ""}, {"1 h", "1 h"},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(upper_first(in), out) << in;
+}

@@ -1,0 +1,394 @@
+#include "core/engine/registry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <utility>
+
+#include "core/engine/numbers.h"
+#include "core/engine/texts.h"
+
+namespace vorla {
+
+const std::array<RegistryLesson, 16> REGISTRY_LESSONS = {{
+    {"cm1/maths", "Lire et écrire une fraction", fraction_disc_question, 0.6},
+    {"cm1/maths", "Placer une fraction sur une droite graduée", fraction_on_line_question, 0.6},
+    {"cm1/maths", "L'aire du rectangle", rectangle_area_question, 0.6},
+    {"cm1/maths", "Qu'est-ce qu'une aire", rectangle_area_question, 0.4},
+    {"cm1/maths", "Le périmètre", rectangle_perimeter_question, 0.6},
+    {"cm1/maths", "Les quadrilatères", quadrilateral_question, 0.6},
+    {"cm1/maths", "Les triangles particuliers", triangle_kind_question, 0.6},
+    {"cm1/maths", "La symétrie axiale", symmetry_axes_question, 0.4},
+    {"cm1/maths", "La multiplication posée à deux chiffres", column_multiplication_question, 0.6},
+    {"cm2/maths", "L'aire du rectangle et du carré", rectangle_area_question, 0.6},
+    {"cm2/maths", "L'aire du triangle", triangle_area_question, 0.6},
+    {"cm2/maths", "Le volume du pavé droit", solid_question, 0.35},
+    {"cm2/maths", "Les solides et leurs patrons", solid_question, 0.6},
+    {"cm2/maths", "La symétrie au CM2", symmetry_axes_question, 0.4},
+    {"cm2/maths", "Les angles et le rapporteur", angle_kind_question, 0.6},
+    {"cm2/maths", "Périmètre du cercle", circle_perimeter_question, 0.5},
+}};
+
+const std::array<NamedShape, 3> QUADRILATERALS = {{
+    {"square", "un carré"}, {"rectangle", "un rectangle"}, {"rhombus", "un losange"},
+}};
+
+const std::array<NamedShape, 2> PARTICULAR_TRIANGLES = {{
+    {"triangle", "un triangle équilatéral"}, {"rightTriangle", "un triangle rectangle"},
+}};
+
+const std::array<NamedShape, 6> SOLIDS = {{
+    {"cube", "un cube"},   {"cuboid", "un pavé droit"}, {"cylinder", "un cylindre"},
+    {"cone", "un cône"},   {"sphere", "une boule"},     {"pyramid", "une pyramide"},
+}};
+
+namespace {
+
+constexpr std::array<std::int64_t, 7> DISC_PARTS = {2, 3, 4, 5, 6, 8, 10};
+constexpr std::array<std::int64_t, 4> LINE_PARTS = {2, 4, 5, 10};
+constexpr std::array<std::int64_t, 4> CLOCK_MINUTES = {0, 15, 30, 45};
+constexpr std::array<std::int64_t, 7> ANGLE_DEGREES = {30, 45, 60, 90, 120, 135, 150};
+
+constexpr std::string_view RIVERS_BANK_FILE = "cm1MondeExercises.json";
+constexpr std::string_view RIVERS_BANK_EXPORT = "GEOGRAPHIE_CM1_BANKS";
+
+template <class T, std::size_t N>
+const T& pick(const std::array<T, N>& list, Rng& rng) {
+    return list[random_index(rng, N)];
+}
+
+json::Value props(std::initializer_list<std::pair<const char*, json::Value>> members) {
+    json::Object o;
+    for (const auto& [k, v] : members) o.emplace(k, v);
+    return json::Value(std::move(o));
+}
+
+std::string fraction_text(std::int64_t num, std::int64_t den) { return format_int(num) + "/" + format_int(den); }
+
+template <std::size_t N>
+std::vector<std::string> other_names(const std::array<NamedShape, N>& table, const NamedShape& row) {
+    std::vector<std::string> names;
+    for (const NamedShape& r : table)
+        if (&r != &row) names.emplace_back(r.name);
+    return names;
+}
+
+json::Value measured_shape(std::int64_t width, std::optional<std::int64_t> height) {
+    json::Object o;
+    if (height) o.emplace("height", json::integer(*height));
+    o.emplace("width", json::integer(width));
+    return json::Value(std::move(o));
+}
+
+}  // namespace
+
+BankKey registry_bank(std::string_view group_id) {
+    if (group_id == "cm1/maths") return {"cm1MathsExercises.json", "MATHS_CM1_BANKS"};
+    return {"cm2Exercises.json", "MATHS_CM2_BANKS"};
+}
+
+std::vector<std::string> pick_two_distinct(const std::vector<std::string>& list, Rng& rng) {
+    std::vector<std::string> picked;
+    if (list.empty()) return picked;
+    const std::string& d1 = list[random_index(rng, list.size())];
+    picked.push_back(d1);
+    std::size_t others = 0;
+    for (const std::string& s : list)
+        if (s != d1) ++others;
+    if (others == 0) return picked;
+    std::size_t k = random_index(rng, others);
+    for (const std::string& s : list) {
+        if (s == d1) continue;
+        if (k-- == 0) {
+            picked.push_back(s);
+            break;
+        }
+    }
+    return picked;
+}
+
+std::string clock_text(std::int64_t hours, std::int64_t minutes) {
+    std::string t = format_int(hours) + " h";
+    if (minutes == 0) return t;
+    t += ' ';
+    if (minutes >= 0 && minutes < 10) t += '0';
+    return t + format_int(minutes);
+}
+
+std::string format_hundredths(double x) {
+    const std::int64_t c = saturate_floor<std::int64_t>(x * 100.0 + 0.5);
+    if (c % 100 == 0) return format_int(c / 100);
+    const std::int64_t cents = c % 100;
+    if (c % 10 != 0) return format_int(c / 100) + "," + (cents < 10 ? "0" : "") + format_int(cents);
+    return format_int(c / 100) + "," + format_int(cents / 10);
+}
+
+Question fraction_disc_question(Rng& rng) {
+    const std::int64_t n = pick(DISC_PARTS, rng);
+    const std::int64_t k = randint(rng, 1, n - 1);
+    return multiple_choice_question(
+        rng, "Quelle fraction du disque est coloriée ?", fraction_text(k, n),
+        {fraction_text(n - k, n), fraction_text(n, k)},
+        figure_json("FractionDisc", props({{"filled", json::integer(k)}, {"parts", json::integer(n)},
+                                           {"showLabel", json::Value(false)}})));
+}
+
+Question fraction_on_line_question(Rng& rng) {
+    const std::int64_t n = pick(LINE_PARTS, rng);
+    const std::int64_t k = randint(rng, 1, n - 1);
+    const double dn = static_cast<double>(n);
+    json::Value p = props({{"from", json::integer(0)},
+                           {"highlights", json::Value(json::Array{json::integer(0), json::integer(1)})},
+                           {"step", json::Value(1.0 / dn)},
+                           {"to", json::integer(1)},
+                           {"unknown", json::Value(static_cast<double>(k) / dn)}});
+    return multiple_choice_question(rng, "Quelle fraction est marquée d'un « ? » ?", fraction_text(k, n),
+                                    {fraction_text(n - k, n), fraction_text(k, n + 1)},
+                                    figure_json("NumberLine", std::move(p),
+                                                "Entre 0 et 1, la droite est partagée en " + format_int(n)));
+}
+
+Question rectangle_area_question(Rng& rng) {
+    const std::int64_t w = randint(rng, 3, 12);
+    const std::int64_t h = randint(rng, 2, 9);
+    if (rng.next_f64() < 0.3)
+        return numeric_question("Quelle est l'aire de ce carré, en cm² ?", w * w,
+                                figure_json("MeasuredShape", measured_shape(w, std::nullopt)));
+    return numeric_question("Quelle est l'aire de ce rectangle, en cm² ?", w * h,
+                            figure_json("MeasuredShape", measured_shape(w, h)));
+}
+
+Question rectangle_perimeter_question(Rng& rng) {
+    const std::int64_t w = randint(rng, 3, 12);
+    const std::int64_t h = randint(rng, 2, 9);
+    return numeric_question("Quel est le périmètre de ce rectangle, en cm ?", w + h + w + h,
+                            figure_json("MeasuredShape", measured_shape(w, h)));
+}
+
+Question quadrilateral_question(Rng& rng) {
+    const NamedShape& row = pick(QUADRILATERALS, rng);
+    return multiple_choice_question(rng, "Quel quadrilatère est-ce ?", std::string(row.name),
+                                    other_names(QUADRILATERALS, row),
+                                    figure_json("Polygon", props({{"kind", json::Value(row.kind)}})));
+}
+
+Question triangle_kind_question(Rng& rng) {
+    const NamedShape& row = pick(PARTICULAR_TRIANGLES, rng);
+    std::vector<std::string> distractors{"un triangle isocèle"};
+    for (std::string& name : other_names(PARTICULAR_TRIANGLES, row)) distractors.push_back(std::move(name));
+    return multiple_choice_question(rng, "Quel triangle est-ce ?", std::string(row.name), distractors,
+                                    figure_json("Polygon", props({{"kind", json::Value(row.kind)}})));
+}
+
+Question symmetry_axes_question(Rng& rng) {
+    const bool square = rng.next_f64() < 0.45;
+    const std::int64_t w = randint(rng, 4, 10);
+    std::optional<std::int64_t> h;
+    if (!square) h = randint(rng, 2, w - 1);
+    return multiple_choice_question(rng, "Combien d'axes de symétrie a cette figure ?", square ? "4" : "2",
+                                    square ? std::vector<std::string>{"2", "1"} : std::vector<std::string>{"4", "1"},
+                                    figure_json("MeasuredShape", measured_shape(w, h)));
+}
+
+Question column_multiplication_question(Rng& rng) {
+    const std::int64_t a = randint(rng, 12, 99);
+    const std::int64_t b = randint(rng, 11, 49);
+    return numeric_question(format_int(a) + " × " + format_int(b) + " = ?", a * b,
+                            figure_json("ColumnOperation", props({{"a", json::integer(a)},
+                                                                  {"b", json::integer(b)},
+                                                                  {"operator", json::Value("×")}})));
+}
+
+Question triangle_area_question(Rng& rng) {
+    const std::int64_t base = 2 * randint(rng, 2, 12);
+    const std::int64_t height = randint(rng, 2, 12);
+    return numeric_question("Aire d'un triangle de base " + format_int(base) + " cm et de hauteur " +
+                                format_int(height) + " cm, en cm² :",
+                            base * height / 2,
+                            figure_json("Polygon", props({{"kind", json::Value("triangle")}}),
+                                        "La moitié du rectangle qui l'enferme"));
+}
+
+Question solid_question(Rng& rng) {
+    const NamedShape& row = pick(SOLIDS, rng);
+    const std::vector<std::string> others = other_names(SOLIDS, row);
+    const auto j = static_cast<std::size_t>(randint(rng, 0, 4));
+    return multiple_choice_question(rng, "Quel solide est représenté ?", std::string(row.name),
+                                    {others[j], others[(j + 1) % 5]},
+                                    figure_json("Solid", props({{"kind", json::Value(row.kind)}})));
+}
+
+Question angle_kind_question(Rng& rng) {
+    const std::int64_t d = pick(ANGLE_DEGREES, rng);
+    const char* answer = d < 90 ? "aigu" : d == 90 ? "droit" : "obtus";
+    return multiple_choice_question(rng, "Cet angle est un angle…", answer, {"aigu", "droit", "obtus", "plat"},
+                                    figure_json("Angle", props({{"degrees", json::integer(d)},
+                                                                {"label", json::Value("")}})));
+}
+
+Question circle_perimeter_question(Rng& rng) {
+    const std::int64_t r = randint(rng, 2, 12);
+    const double dr = static_cast<double>(r);
+    return multiple_choice_question(
+        rng, "Périmètre d'un cercle de rayon " + format_int(r) + " cm (π ≈ 3,14), en cm :",
+        format_hundredths(6.28 * dr), {format_hundredths(3.14 * dr), format_hundredths((3.14 * dr) * dr)},
+        figure_json("Polygon", props({{"kind", json::Value("circle")}})));
+}
+
+Question clock_question(Rng& rng) {
+    const std::int64_t h = randint(rng, 1, 12);
+    const std::int64_t m = pick(CLOCK_MINUTES, rng);
+    // The hands read the other way round.
+    const std::int64_t swapped_h = m == 0 ? 12 : m / 5;
+    const std::int64_t swapped_m = 5 * h >= 56 ? 0 : 5 * h;
+    return multiple_choice_question(rng, "Quelle heure indique cette horloge ?", clock_text(h, m),
+                                    {clock_text(swapped_h, swapped_m), clock_text(h, m == 45 ? 0 : m + 15)},
+                                    figure_json("Clock", props({{"hours", json::integer(h)},
+                                                                {"minutes", json::integer(m)}})));
+}
+
+std::optional<Question> capital_question(const std::vector<CapitalEntry>& capitals,
+                                         std::optional<std::string_view> continent, Rng& rng) {
+    std::vector<const CapitalEntry*> candidates;
+    for (const CapitalEntry& e : capitals)
+        if (!continent || e.continent == *continent) candidates.push_back(&e);
+    if (candidates.empty()) return std::nullopt;
+    const CapitalEntry& chosen = *candidates[random_index(rng, candidates.size())];
+    // Distractors from the chosen country's continent; a continent with fewer than three
+    // countries gives fewer choices.
+    std::vector<const CapitalEntry*> same;
+    for (const CapitalEntry* e : candidates)
+        if (e->continent == chosen.continent && e->country != chosen.country) same.push_back(e);
+    std::vector<const CapitalEntry*> distractors;
+    if (!same.empty()) {
+        const CapitalEntry* c1 = same[random_index(rng, same.size())];
+        distractors.push_back(c1);
+        std::vector<const CapitalEntry*> rest;
+        for (const CapitalEntry* e : same)
+            if (e->country != c1->country) rest.push_back(e);
+        if (!rest.empty()) distractors.push_back(rest[random_index(rng, rest.size())]);
+    }
+    const bool ask_capital = rng.next_f64() < 0.5;
+    std::vector<std::string> texts;
+    for (const CapitalEntry* e : distractors) texts.push_back(ask_capital ? e->capital : e->country_of);
+    json::Value figure = figure_json(
+        "WorldMap",
+        props({{"marker", props({{"x", json::integer(chosen.x)}, {"y", json::integer(chosen.y)}})},
+               {"width", json::integer(300)}}),
+        "Le pays de la question est marqué d'un point sur la carte");
+    if (ask_capital)
+        return multiple_choice_question(rng, "Quelle est la capitale " + chosen.country_of + " ?", chosen.capital,
+                                        texts, std::move(figure));
+    return multiple_choice_question(rng, chosen.capital + " est la capitale…", chosen.country_of, texts,
+                                    std::move(figure));
+}
+
+std::optional<Question> river_question(const std::vector<RiverEntry>& rivers, Rng& rng) {
+    if (rivers.empty()) return std::nullopt;
+    const RiverEntry& river = rivers[random_index(rng, rivers.size())];
+    std::int64_t kind = randint(rng, 0, 3);
+    // A river without cities cannot be asked about its cities: it is asked about by name.
+    if ((kind == 2 || kind == 3) && river.cities.empty()) kind = 0;
+    std::string prompt, answer;
+    std::vector<std::string> candidates;
+    switch (kind) {
+    case 0:
+        prompt = "Quel est ce fleuve ?";
+        answer = river.name;
+        for (const RiverEntry& r : rivers)
+            if (r.key != river.key) candidates.push_back(r.name);
+        break;
+    case 1:
+        prompt = upper_first(river.name) + " se jette dans…";
+        answer = river.mouth;
+        for (const RiverEntry& r : rivers)
+            if (r.mouth != river.mouth && std::find(candidates.begin(), candidates.end(), r.mouth) == candidates.end())
+                candidates.push_back(r.mouth);
+        break;
+    case 2: {
+        const std::string& city = river.cities[random_index(rng, river.cities.size())];
+        prompt = "Quelle ville est au bord " + river.name_of + " ?";
+        answer = city;
+        for (const RiverEntry& r : rivers)
+            if (r.key != river.key) candidates.insert(candidates.end(), r.cities.begin(), r.cities.end());
+        break;
+    }
+    default: {
+        const std::string& city = river.cities[random_index(rng, river.cities.size())];
+        prompt = city + " est au bord…";
+        answer = river.name_of;
+        for (const RiverEntry& r : rivers)
+            if (r.key != river.key) candidates.push_back(r.name_of);
+        break;
+    }
+    }
+    std::vector<std::string> distractors = pick_two_distinct(candidates, rng);
+    return multiple_choice_question(
+        rng, std::move(prompt), std::move(answer), distractors,
+        figure_json("FrenchMap", props({{"highlightRiver", json::Value(river.key)}, {"width", json::integer(300)}}),
+                    "Le fleuve de la question est surligné sur la carte"));
+}
+
+std::optional<Question> bank_fact_question(const ContentRegistry& registry, std::string_view file,
+                                           std::string_view export_name, std::string_view lesson, Rng& rng) {
+    const std::vector<Fact>* facts = bank_facts(registry, file, export_name, lesson);
+    if (!facts) return std::nullopt;
+    const std::size_t n = usable_fact_count(*facts);
+    if (n == 0) return std::nullopt;
+    return fact_question(usable_fact(*facts, random_index(rng, n)));
+}
+
+LessonGenerator mix_with_bank(const ContentRegistry& registry, std::string title, RowGenerator generator,
+                              std::string_view file, std::string_view export_name, double share) {
+    const bool has_bank = bank_facts(registry, file, export_name, title) != nullptr;
+    return [&registry, title = std::move(title), generator, file, export_name, share,
+            has_bank](Rng& rng) -> std::optional<Question> {
+        if (!has_bank || rng.next_f64() < share) return generator(rng);
+        return bank_fact_question(registry, file, export_name, title, rng);
+    };
+}
+
+LessonGenerator mix_rivers_with_bank(const ContentRegistry& registry, std::string title) {
+    const bool has_bank = bank_facts(registry, RIVERS_BANK_FILE, RIVERS_BANK_EXPORT, title) != nullptr;
+    return [&registry, title = std::move(title), has_bank](Rng& rng) -> std::optional<Question> {
+        if (has_bank && rng.next_f64() < 0.5)
+            return bank_fact_question(registry, RIVERS_BANK_FILE, RIVERS_BANK_EXPORT, title, rng);
+        return river_question(registry.rivers, rng);
+    };
+}
+
+namespace {
+
+LessonGenerator capitals_of(const ContentRegistry& registry, std::optional<std::string_view> continent) {
+    return [&registry, continent](Rng& rng) { return capital_question(registry.capitals, continent, rng); };
+}
+
+}  // namespace
+
+std::optional<LessonGenerator> registry_generator(const ContentRegistry& registry, std::string_view group_id,
+                                                  std::string_view title) {
+    for (const RegistryLesson& row : REGISTRY_LESSONS) {
+        if (row.group_id != group_id || row.title != title) continue;
+        const BankKey bank = registry_bank(group_id);
+        return mix_with_bank(registry, std::string(title), row.generator, bank.file, bank.export_name, row.share);
+    }
+    if (group_id == "cm1/maths") {
+        if (title == "Lire l'heure et calculer une durée")
+            return LessonGenerator([](Rng& rng) -> std::optional<Question> { return clock_question(rng); });
+    } else if (group_id == "6e/geographie") {
+        if (title == "Les capitales d'Europe") return capitals_of(registry, "Europe");
+        if (title == "Les capitales du monde") return capitals_of(registry, std::nullopt);
+    } else if (group_id == "5e/geographie") {
+        if (title == "Les capitales d'Afrique") return capitals_of(registry, "Afrique");
+        if (title == "Les capitales d'Asie") return capitals_of(registry, "Asie");
+        if (title == "Les capitales des Amériques") return capitals_of(registry, "Amériques");
+    } else if (group_id == "cm2/geographie") {
+        if (title == "Les grands fleuves de France au CM2")
+            return LessonGenerator([&registry](Rng& rng) { return river_question(registry.rivers, rng); });
+    } else if (group_id == "cm1/geographie") {
+        if (title == "Les fleuves et les climats de France") return mix_rivers_with_bank(registry, std::string(title));
+    }
+    return std::nullopt;
+}
+
+}  // namespace vorla
