@@ -60,6 +60,23 @@ TEST(KnowledgeTest, SizesFromTheLessonsOffered) {
     }
 }
 
+// The lessons are shuffled, each draws its seed in shuffled order, and the questions are shuffled
+// again with the same generator: the exact outcome for two seeds, worked out apart from the code.
+TEST(KnowledgeTest, ShufflesAndSeedsInTheirOrder) {
+    const ContentRegistry reg = bank_group(6);
+    const std::vector<std::pair<std::uint32_t, std::vector<std::string>>> cases = {
+        {7, {"L2 a ?", "L6 c ?", "L1 b ?", "L3 b ?", "L4 b ?", "L5 a ?"}},
+        {1, {"L3 c ?", "L4 b ?", "L1 b ?", "L2 c ?", "L5 b ?", "L6 a ?"}},
+    };
+    for (const auto& [seed, prompts] : cases) {
+        auto test = build_knowledge_test(reg, "g/x", reg.lessons_by_group.at("g/x"), seed);
+        ASSERT_TRUE(test);
+        std::vector<std::string> got;
+        for (const TestQuestion& t : *test) got.push_back(t.question.prompt);
+        EXPECT_EQ(got, prompts) << seed;
+    }
+}
+
 TEST(KnowledgeTest, DeterministicAndSeedDependent) {
     const ContentRegistry reg = bank_group(20);
     const auto& lessons = reg.lessons_by_group.at("g/x");
