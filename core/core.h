@@ -1,7 +1,7 @@
 #pragma once
 
 // Every public entry point of the core package: content records and registry, the JSON reader
-// and writer, engine values and number texts.
+// and writer, engine values and number texts, the figure renderer.
 
 #include "core/content/records.h"
 #include "core/content/registry.h"
@@ -9,6 +9,7 @@
 #include "core/engine/question.h"
 #include "core/engine/rng.h"
 #include "core/engine/texts.h"
+#include "core/figures/render.h"
 #include "core/json/props.h"
 #include "core/json/reader.h"
 #include "core/json/record.h"
