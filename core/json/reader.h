@@ -24,6 +24,8 @@ struct ReadError {
     bool positioned = false;
 };
 
+struct ContentMember;
+
 // A value held as written: members in file order, repeated keys kept. Tagged unions read
 // their members into this before the variant is known.
 struct Content {
@@ -35,7 +37,13 @@ struct Content {
     double real = 0;
     std::string text;
     std::vector<Content> items;
-    std::vector<std::pair<std::string, Content>> members;
+    std::vector<ContentMember> members;
+};
+
+// Not a std::pair: a pair cannot hold Content while Content is still incomplete (clang rejects it).
+struct ContentMember {
+    std::string key;
+    Content value;
 };
 
 namespace msg {
