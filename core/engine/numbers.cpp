@@ -18,7 +18,7 @@ namespace {
 
 // Shortest round-trip digits of a finite non-zero x, laid out without exponent. Figures write
 // hundreds of numbers each: no temporary texts here.
-std::string positional(double x) {
+void append_positional(std::string& out, double x) {
     char buf[64];
     auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific);
     const char* p = buf;
@@ -33,8 +33,7 @@ std::string positional(double x) {
     int exp = 0;
     std::from_chars(p, res.ptr, exp);
     long point = static_cast<long>(exp) + 1;  // digits before the decimal point
-    std::string out;
-    out.reserve(static_cast<std::size_t>(2 + n + (point < 0 ? -point : point)));
+    out.reserve(out.size() + static_cast<std::size_t>(2 + n + (point < 0 ? -point : point)));
     if (negative) out.push_back('-');
     if (point <= 0) {
         out += "0.";
@@ -48,17 +47,35 @@ std::string positional(double x) {
         out.push_back('.');
         out.append(digits + point, static_cast<std::size_t>(n - point));
     }
-    return out;
 }
 
 }  // namespace
 
+void append_number(std::string& out, double x) {
+    if (x == 0) {
+        out += '0';
+    } else if (std::isnan(x)) {
+        out += "NaN";
+    } else if (std::isinf(x)) {
+        out += x > 0 ? "inf" : "-inf";
+    } else if (std::trunc(x) == x && std::fabs(x) < 1e15) {
+        char buf[24];
+        auto res = std::to_chars(buf, buf + sizeof buf, static_cast<std::int64_t>(x));
+        out.append(buf, res.ptr);
+    } else if (std::fabs(x) >= 1e-4 && std::fabs(x) < 1e15) {
+        // In this range the shortest fixed form is the same text, straight from the library.
+        char buf[64];
+        auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed);
+        out.append(buf, res.ptr);
+    } else {
+        append_positional(out, x);
+    }
+}
+
 std::string format_number(double x) {
-    if (x == 0) return "0";
-    if (std::isnan(x)) return "NaN";
-    if (std::isinf(x)) return x > 0 ? "inf" : "-inf";
-    if (std::trunc(x) == x && std::fabs(x) < 1e15) return format_int(static_cast<std::int64_t>(x));
-    return positional(x);
+    std::string out;
+    append_number(out, x);
+    return out;
 }
 
 std::string format_decimal_fr(double x) {
