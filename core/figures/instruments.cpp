@@ -328,10 +328,13 @@ std::string draw_unit_ladder(const json::Value& props) {
         auto centre = [&](std::size_t i) { return ((static_cast<double>(i) + 0.5) * w + 12) - 3; };
         bool down = *ti > *fi;
         std::size_t s = down ? *ti - *fi : *fi - *ti;
+        std::string sentence = down ? "on descend de " : "on monte de ";
+        sentence += format_int(static_cast<std::int64_t>(s));
+        sentence += s >= 2 ? " marches" : " marche";
+        sentence += down ? " : \u00d7" : " : \u00f7";
         // 10^s as a text: "1" and s zeros, exact at any length.
-        std::string power = "1" + std::string(s, '0');
-        std::string sentence = std::string(down ? "on descend de " : "on monte de ") + format_int(static_cast<std::int64_t>(s)) + " marche" +
-                               (s >= 2 ? "s" : "") + (down ? " : \u00d7" : " : \u00f7") + power;
+        sentence += '1';
+        sentence.append(s, '0');
         out += "<g>";
         out += Tag("line")
                    .a("stroke", palette::ochre)

@@ -45,26 +45,38 @@ void check_attribute_order(std::string_view element, std::string_view name) {
 
 std::string open_element(std::string_view name) {
     std::string element;
-    element.reserve(96);
+    element.reserve(256);  // most elements fit: one allocation each
     element += '<';
     element += name;
     return element;
 }
 
-std::string& attr(std::string& element, std::string_view name, std::string_view value) {
+namespace {
+
+// Writes ` name="`; the caller adds the value and the closing quote.
+void begin_attr(std::string& element, std::string_view name) {
 #if VORLA_MARKUP_CHECKS
     check_attribute_order(element, name);
 #endif
     element += ' ';
     element += name;
     element += "=\"";
+}
+
+}  // namespace
+
+std::string& attr(std::string& element, std::string_view name, std::string_view value) {
+    begin_attr(element, name);
     element += value;
     element += '"';
     return element;
 }
 
 std::string& num_attr(std::string& element, std::string_view name, double value) {
-    return attr(element, name, format_number(value));
+    begin_attr(element, name);
+    append_number(element, value);
+    element += '"';
+    return element;
 }
 
 std::string& escaped_attr(std::string& element, std::string_view name, std::string_view value) {
@@ -101,6 +113,7 @@ std::string& close_with_markup(std::string& element, std::string_view markup) {
 
 std::string svg_root(std::string_view label, std::string_view view_box, std::string_view width) {
     std::string root = open_element("svg");
+    root.reserve(8192);  // the whole figure grows in this text
     escaped_attr(root, "aria-label", label);
     attr(root, "class", "text-nuit dark:text-ciel");
     attr(root, "role", "img");
