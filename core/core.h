@@ -1,8 +1,8 @@
 #pragma once
 
 // Every public entry point of the core package: content records and registry, the JSON reader
-// and writer, engine values and number texts,
-// the series dispatcher with its question sources, and the knowledge test.
+// and writer, engine values and number texts, the series dispatcher with its question sources,
+// the knowledge test and the figure renderer.
 
 #include "core/content/records.h"
 #include "core/content/registry.h"
@@ -16,6 +16,7 @@
 #include "core/engine/rng.h"
 #include "core/engine/test.h"
 #include "core/engine/texts.h"
+#include "core/figures/render.h"
 #include "core/json/props.h"
 #include "core/json/reader.h"
 #include "core/json/record.h"

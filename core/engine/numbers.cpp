@@ -16,46 +16,66 @@ std::string format_int(std::int64_t n) {
 
 namespace {
 
-// Shortest round-trip digits of a finite non-zero x, laid out without exponent.
-std::string positional(double x) {
+// Shortest round-trip digits of a finite non-zero x, laid out without exponent. Figures write
+// hundreds of numbers each: no temporary texts here.
+void append_positional(std::string& out, double x) {
     char buf[64];
     auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific);
-    std::string_view sci(buf, static_cast<std::size_t>(res.ptr - buf));
-    std::string out;
-    if (sci.front() == '-') {
-        out.push_back('-');
-        sci.remove_prefix(1);
-    }
-    std::size_t e_pos = sci.find('e');
-    std::string digits;
-    for (char c : sci.substr(0, e_pos))
-        if (c != '.') digits.push_back(c);
-    int exp = std::atoi(std::string(sci.substr(e_pos + 1)).c_str());
+    const char* p = buf;
+    const bool negative = *p == '-';
+    if (negative) ++p;
+    char digits[32];
+    long n = 0;
+    for (; p < res.ptr && *p != 'e'; ++p)
+        if (*p != '.') digits[n++] = *p;
+    ++p;  // 'e'
+    if (p < res.ptr && *p == '+') ++p;
+    int exp = 0;
+    std::from_chars(p, res.ptr, exp);
     long point = static_cast<long>(exp) + 1;  // digits before the decimal point
-    long n = static_cast<long>(digits.size());
+    out.reserve(out.size() + static_cast<std::size_t>(2 + n + (point < 0 ? -point : point)));
+    if (negative) out.push_back('-');
     if (point <= 0) {
         out += "0.";
         out.append(static_cast<std::size_t>(-point), '0');
-        out += digits;
+        out.append(digits, static_cast<std::size_t>(n));
     } else if (point >= n) {
-        out += digits;
+        out.append(digits, static_cast<std::size_t>(n));
         out.append(static_cast<std::size_t>(point - n), '0');
     } else {
-        out.append(digits, 0, static_cast<std::size_t>(point));
+        out.append(digits, static_cast<std::size_t>(point));
         out.push_back('.');
-        out.append(digits, static_cast<std::size_t>(point), std::string::npos);
+        out.append(digits + point, static_cast<std::size_t>(n - point));
     }
-    return out;
 }
 
 }  // namespace
 
+void append_number(std::string& out, double x) {
+    if (x == 0) {
+        out += '0';
+    } else if (std::isnan(x)) {
+        out += "NaN";
+    } else if (std::isinf(x)) {
+        out += x > 0 ? "inf" : "-inf";
+    } else if (std::trunc(x) == x && std::fabs(x) < 1e15) {
+        char buf[24];
+        auto res = std::to_chars(buf, buf + sizeof buf, static_cast<std::int64_t>(x));
+        out.append(buf, res.ptr);
+    } else if (std::fabs(x) >= 1e-4 && std::fabs(x) < 1e15) {
+        // In this range the shortest fixed form is the same text, straight from the library.
+        char buf[64];
+        auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed);
+        out.append(buf, res.ptr);
+    } else {
+        append_positional(out, x);
+    }
+}
+
 std::string format_number(double x) {
-    if (x == 0) return "0";
-    if (std::isnan(x)) return "NaN";
-    if (std::isinf(x)) return x > 0 ? "inf" : "-inf";
-    if (std::trunc(x) == x && std::fabs(x) < 1e15) return format_int(static_cast<std::int64_t>(x));
-    return positional(x);
+    std::string out;
+    append_number(out, x);
+    return out;
 }
 
 std::string format_decimal_fr(double x) {

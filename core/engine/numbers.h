@@ -14,6 +14,8 @@ std::string format_int(std::int64_t n);
 // Figure and answer numbers: whole values below 1e15 as integers, any other value in its
 // shortest round-trip digits laid out positionally (never an exponent); "NaN", "inf", "-inf".
 std::string format_number(double x);
+// The same text appended to `out` (figures write hundreds of numbers).
+void append_number(std::string& out, double x);
 
 // Rounded to six decimals (halves toward +inf) and written with a decimal comma.
 std::string format_decimal_fr(double x);
