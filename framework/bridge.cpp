@@ -1,0 +1,81 @@
+#include "framework/bridge.h"
+
+#include <array>
+
+namespace vorla::framework::bridge {
+
+std::string js_string(std::string_view text) {
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size() + 2);
+    out += '"';
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            // "<" keeps "</script" and "<!--" out of the literal wherever the script ends up.
+            case '<': out += "\\u003c"; break;
+            default:
+                if (c < 0x20 || c == 0x7f) {
+                    out += "\\u00";
+                    out += hex[c >> 4];
+                    out += hex[c & 15];
+                } else if (c == 0xe2 && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x80 &&
+                           (static_cast<unsigned char>(text[i + 2]) & 0xfe) == 0xa8) {
+                    // U+2028 and U+2029 end a line in older JavaScript parsers.
+                    out += (static_cast<unsigned char>(text[i + 2]) == 0xa8) ? "\\u2028" : "\\u2029";
+                    i += 2;
+                } else {
+                    out += static_cast<char>(c);
+                }
+        }
+    }
+    out += '"';
+    return out;
+}
+
+std::string apply_script(const PageUpdate& update) {
+    std::string out = "window.__vorla.apply({html:";
+    out += js_string(update.html);
+    out += ",raw:[";
+    for (std::size_t i = 0; i < update.raw.size(); ++i) {
+        if (i) out += ',';
+        out += "{id:";
+        out += js_string(update.raw[i].id);
+        out += ",html:";
+        out += js_string(update.raw[i].html);
+        out += '}';
+    }
+    out += "]});\n";
+    // Each script on its own, so one failing does not keep the next from running.
+    for (const auto& script : update.scripts) {
+        out += "try{(function(){";
+        out += script;
+        out += "\n})();}catch(e){console.error(e);}\n";
+    }
+    return out;
+}
+
+std::unordered_set<std::string> handler_ids(std::string_view html) {
+    static constexpr std::array<std::string_view, 3> names = {
+        "data-on-click=\"", "data-on-input=\"", "data-on-submit=\""};
+    std::unordered_set<std::string> ids;
+    for (auto name : names) {
+        for (auto at = html.find(name); at != std::string_view::npos; at = html.find(name, at)) {
+            // Only a whole attribute name counts: "xdata-on-click" is another attribute.
+            const bool whole = at > 0 && (html[at - 1] == ' ' || html[at - 1] == '\t' || html[at - 1] == '\n');
+            at += name.size();
+            const auto end = html.find('"', at);
+            if (end == std::string_view::npos) break;
+            if (whole) ids.emplace(html.substr(at, end - at));
+            at = end + 1;
+        }
+    }
+    return ids;
+}
+
+}  // namespace vorla::framework::bridge

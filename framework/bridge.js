@@ -1,0 +1,91 @@
+// The page side of the bridge. Runs as a user script after idiomorph; no other script runs in the
+// page (the Content Security Policy forbids them).
+(() => {
+  "use strict";
+  const post = (message) => window.webkit.messageHandlers.vorla.postMessage(message);
+  const root = () => document.getElementById("app");
+  const isField = (el) =>
+    el instanceof HTMLInputElement || el instanceof HTMLTextAreaElement || el instanceof HTMLSelectElement;
+  // Markup last set into each raw placeholder, so unchanged inserts are never touched again.
+  const rawShown = new WeakMap();
+
+  document.addEventListener("click", (event) => {
+    const target = event.target instanceof Element ? event.target : event.target.parentElement;
+    if (!target) return;
+    const link = target.closest("a[href]");
+    if (link) {
+      const href = link.getAttribute("href");
+      if (href.startsWith("/") && !href.startsWith("//")) {
+        event.preventDefault();
+        post({ kind: "link", href });
+        return;
+      }
+      // http, https and mailto go on to the navigation policy, which hands them to the system.
+      if (!/^(https?|mailto):/i.test(href)) event.preventDefault();
+      return;
+    }
+    const handler = target.closest("[data-on-click]");
+    if (handler) post({ kind: "click", handler: handler.getAttribute("data-on-click") });
+  });
+
+  document.addEventListener("input", (event) => {
+    const field = event.target;
+    if (!(field instanceof Element) || !field.hasAttribute("data-on-input")) return;
+    post({ kind: "input", handler: field.getAttribute("data-on-input"), value: String(field.value ?? "") });
+  });
+
+  document.addEventListener("submit", (event) => {
+    event.preventDefault();
+    const form = event.target;
+    if (!(form instanceof HTMLFormElement) || !form.hasAttribute("data-on-submit")) return;
+    let data;
+    try {
+      data = new FormData(form, event.submitter);
+    } catch (_) {
+      data = new FormData(form);
+    }
+    const values = [];
+    for (const [name, value] of data) if (typeof value === "string") values.push([name, value]);
+    post({ kind: "submit", handler: form.getAttribute("data-on-submit"), form: values });
+  });
+
+  function apply(update) {
+    const app = root();
+    const focused = document.activeElement;
+    let forceFocused = false;
+    const autofocusBefore = new Set(app.querySelectorAll("[autofocus]"));
+    Idiomorph.morph(app, update.html, {
+      morphStyle: "innerHTML",
+      ignoreActiveValue: false,
+      callbacks: {
+        beforeNodeMorphed(oldNode, newNode) {
+          if (oldNode instanceof Element && newNode instanceof Element) {
+            const id = oldNode.getAttribute("data-raw");
+            // The placeholder keeps its inserted markup; only a placeholder for another insert is redone.
+            if (id !== null && id === newNode.getAttribute("data-raw")) return false;
+            rawShown.delete(oldNode);
+            if (oldNode === focused && isField(oldNode)) forceFocused = newNode.hasAttribute("data-force-value");
+          }
+          return true;
+        },
+        beforeAttributeUpdated(name, element) {
+          return !(name === "value" && element === focused && isField(element) && !forceFocused);
+        },
+      },
+    });
+    const placeholders = new Map();
+    for (const el of app.querySelectorAll("[data-raw]")) placeholders.set(el.getAttribute("data-raw"), el);
+    for (const insert of update.raw) {
+      const el = placeholders.get(insert.id);
+      if (el && rawShown.get(el) !== insert.html) {
+        el.innerHTML = insert.html;
+        rawShown.set(el, insert.html);
+      }
+    }
+    const fresh = Array.from(app.querySelectorAll("[autofocus]")).find((el) => !autofocusBefore.has(el));
+    if (fresh) fresh.focus();
+  }
+
+  window.__vorla = { apply };
+  post({ kind: "ready" });
+})();
