@@ -38,6 +38,21 @@ std::string js_string(std::string_view text) {
     return out;
 }
 
+std::string escape_html(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
 std::string apply_script(const PageUpdate& update) {
     std::string out = "window.__vorla.apply({html:";
     out += js_string(update.html);

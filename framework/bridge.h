@@ -17,6 +17,9 @@ std::string_view page_script();
 // A JavaScript string literal holding `text` (UTF-8), safe to place anywhere in a script.
 std::string js_string(std::string_view text);
 
+// Text escaped for HTML text and double-quoted attribute values.
+std::string escape_html(std::string_view text);
+
 // The script that patches the page to `update` and then runs the update's scripts in order.
 std::string apply_script(const PageUpdate& update);
 

@@ -26,29 +26,15 @@ constexpr std::string_view kPolicy =
     "font-src 'self' vorla: data:; media-src 'self' vorla: data: http: https:; base-uri 'none'; "
     "form-action 'none'";
 
-std::string escape_text(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
-
 std::string page_html(const WindowConfig& config) {
     // A style element ends only at "</style"; the sheet itself never needs that sequence.
     std::string style = config.head_style;
     for (auto at = style.find("</"); at != std::string::npos; at = style.find("</", at + 3)) style.replace(at, 2, "<\\/");
     std::string html = "<!DOCTYPE html><html lang=\"fr\"><head><meta charset=\"utf-8\">"
                        "<meta http-equiv=\"Content-Security-Policy\" content=\"";
-    html += escape_text(kPolicy);
+    html += bridge::escape_html(kPolicy);
     html += "\"><title>";
-    html += escape_text(config.title);
+    html += bridge::escape_html(config.title);
     html += "</title><style>";
     html += style;
     html += "</style></head><body><div id=\"app\"></div></body></html>";

@@ -3,8 +3,10 @@
 
 #include <glib.h>
 
+#include <functional>
 #include <string>
 
+#include "framework/bridge.h"
 #include "framework/shell.h"
 
 using vorla::framework::PageEvent;
@@ -14,19 +16,7 @@ using vorla::framework::WindowConfig;
 
 namespace {
 
-std::string escape(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
+using vorla::framework::bridge::escape_html;
 
 struct Page {
     explicit Page(Shell& s) : shell(s) {}
@@ -47,9 +37,9 @@ struct Page {
         } else {
             update.html = "<main><h1 id=\"titre\">Essai</h1>"
                           "<form data-on-submit=\"envoi\"><input id=\"champ\" name=\"mot\" autofocus value=\"" +
-                          escape(value) + "\" data-on-input=\"frappe\"" + (force ? " data-force-value" : "") +
+                          escape_html(value) + "\" data-on-input=\"frappe\"" + (force ? " data-force-value" : "") +
                           "></form>"
-                          "<p id=\"echo\">" + escape(value) + "</p><p id=\"recu\">" + escape(received) + "</p>"
+                          "<p id=\"echo\">" + escape_html(value) + "</p><p id=\"recu\">" + escape_html(received) + "</p>"
                           "<button id=\"compte\" data-on-click=\"compte\">" + std::to_string(clicks) + "</button>"
                           "<div id=\"brut\" data-raw=\"r1\"></div>"
                           "<a id=\"interne\" href=\"/autre\">Autre</a> "
@@ -64,21 +54,24 @@ struct Page {
         shell.show(update);
     }
 
-    // Renders arrive late, as when a task re-renders after the typing went on.
-    void render_later(guint ms) {
-        g_timeout_add(ms, +[](gpointer data) -> gboolean {
-            static_cast<Page*>(data)->render();
+    // Runs fn after ms milliseconds on the main loop.
+    static void later(guint ms, std::function<void()> fn) {
+        g_timeout_add_full(G_PRIORITY_DEFAULT, ms, +[](gpointer data) -> gboolean {
+            (*static_cast<std::function<void()>*>(data))();
             return G_SOURCE_REMOVE;
-        }, this);
+        }, new std::function<void()>(std::move(fn)), +[](gpointer data) { delete static_cast<std::function<void()>*>(data); });
     }
 
     void handle(const PageEvent& event) {
         switch (event.kind) {
             case PageEvent::Kind::Input:
-                value = event.value;
+                // The program takes the value in late, as a task would: meanwhile renders show an
+                // older value than the field holds.
+                later(40, [this, typed = event.value] {
+                    value = typed;
+                    render();
+                });
                 render();
-                render_later(15);
-                render_later(40);
                 break;
             case PageEvent::Kind::Submit:
                 for (const auto& [name, text] : event.form)
