@@ -2,6 +2,9 @@
 
 // The contract between the component runtime and whatever shows its pages (the web-view window,
 // or the headless test driver).
+//
+// Members of PageEvent carry empty default initializers so that hosts can name only the ones an
+// event uses in designated initializers without -Wextra warnings.
 
 #include <cstdint>
 #include <string>
@@ -37,10 +40,10 @@ struct PageUpdate {
 struct PageEvent {
     enum class Kind { Click, Input, Submit, Link };
     Kind kind = Kind::Click;
-    std::string handler;  // handler id (Click, Input, Submit)
-    std::string value;    // Input: the field's whole value
-    std::vector<std::pair<std::string, std::string>> form;  // Submit: the form's named values
-    std::string href;     // Link: the internal path that was followed
+    std::string handler{};  // handler id (Click, Input, Submit)
+    std::string value{};    // Input: the field's whole value
+    std::vector<std::pair<std::string, std::string>> form{};  // Submit: the form's named values
+    std::string href{};     // Link: the internal path that was followed
 };
 
 class PageHost {
