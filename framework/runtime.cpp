@@ -156,13 +156,13 @@ struct DropHook : HookBase {
 
 class RootSpec final : public ComponentSpec {
 public:
-    explicit RootSpec(Node n) : node_(std::move(n)) {}
+    explicit RootSpec(const Node* n) : node_(n) {}
     bool same_component(const ComponentSpec&) const override { return false; }
     bool same_props(const ComponentSpec&) const override { return false; }
-    Node render() const override { return node_; }
+    Node render() const override { return *node_; }
 
 private:
-    Node node_;
+    const Node* node_;
 };
 
 Scope& rendering_scope(const char* what) {
@@ -322,7 +322,14 @@ Runtime::~Runtime() {
 const Node* Runtime::root_output() const { return root_ ? &root_->output : nullptr; }
 
 void Runtime::mount(Node root) {
-    root_ = std::make_shared<Instance>(this, nullptr, "", std::make_shared<detail::RootSpec>(std::move(root)));
+    if (root_) {
+        detail::ScopeGuard g({this, nullptr, nullptr, nullptr, nullptr});
+        rendering_ = true;
+        unmount(*root_);
+        rendering_ = false;
+    }
+    root_node_ = std::move(root);
+    root_ = std::make_shared<Instance>(this, nullptr, "", std::make_shared<detail::RootSpec>(&root_node_));
     flush();
 }
 

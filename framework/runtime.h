@@ -73,6 +73,7 @@ private:
     PageHost& host_;
     Loop& loop_;
     History history_;
+    Node root_node_;
     std::shared_ptr<detail::Instance> root_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     bool flush_posted_ = false;
@@ -131,6 +132,7 @@ struct ResourceSignals : HookBase {
 
 template <class T>
 Task<void> resource_run(Task<T> inner, Signal<std::optional<T>> value, Signal<bool> pending) {
+    if (!pending.peek()) pending.set(true);
     T result = co_await inner;
     value.set(std::move(result));
     pending.set(false);
