@@ -301,6 +301,12 @@ void spawn(Task<void> task) {
     detail::resume_task(it->get(), (*it)->task.handle());
 }
 
+void run_script(std::string script) {
+    Runtime* rt = t_scope.rt;
+    if (rt == nullptr) throw std::logic_error("run_script needs a runtime");
+    rt->run_script(std::move(script));
+}
+
 Navigator use_navigator() {
     Runtime* rt = t_scope.rt;
     if (rt == nullptr) throw std::logic_error("use_navigator needs a runtime");
@@ -311,23 +317,25 @@ Runtime::Runtime(PageHost& host, Loop& loop) : host_(host), loop_(loop) {}
 
 Runtime::~Runtime() {
     *alive_ = false;
-    if (root_) {
-        detail::ScopeGuard g({this, nullptr, nullptr, nullptr, nullptr});
-        rendering_ = true;
-        unmount(*root_);
-        rendering_ = false;
-    }
+    unmount_root();
+}
+
+void Runtime::unmount_root() {
+    if (!root_) return;
+    detail::ScopeGuard g({this, nullptr, nullptr, nullptr, nullptr});
+    rendering_ = true;
+    unmount(*root_);
+    rendering_ = false;
+    // Writes of drop hooks are applied for whatever still reads them.
+    auto writes = std::move(deferred_);
+    deferred_.clear();
+    for (auto& w : writes) w();
 }
 
 const Node* Runtime::root_output() const { return root_ ? &root_->output : nullptr; }
 
 void Runtime::mount(Node root) {
-    if (root_) {
-        detail::ScopeGuard g({this, nullptr, nullptr, nullptr, nullptr});
-        rendering_ = true;
-        unmount(*root_);
-        rendering_ = false;
-    }
+    unmount_root();
     root_node_ = std::move(root);
     root_ = std::make_shared<Instance>(this, nullptr, "", std::make_shared<detail::RootSpec>(&root_node_));
     flush();
@@ -435,7 +443,7 @@ void Runtime::bind(Instance& inst, Node& node, const std::string& path, std::siz
     if (auto* e = std::get_if<Element>(&node.v)) {
         auto add = [&](bool has, std::string& id) {
             if (!has) return;
-            id = "h" + std::to_string(next_handler_++);
+            id.assign(1, 'h').append(std::to_string(next_handler_++));
             handlers_.emplace(id, HandlerEntry{&inst, e});
             inst.handler_ids.push_back(id);
         };

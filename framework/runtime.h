@@ -63,6 +63,7 @@ public:
 
 private:
     void flush();
+    void unmount_root();
     void render(detail::Instance& inst);
     void visit(detail::Instance& inst);
     void unmount(detail::Instance& inst);
@@ -227,6 +228,9 @@ auto use_resource(F make) {
 // Starts task at once as a task of the running component (or of the root outside any); it is
 // destroyed, whatever it waits for, when that component is removed.
 void spawn(Task<void> task);
+
+// Queues a script for the page of the running runtime (see Runtime::run_script).
+void run_script(std::string script);
 
 // The history of the running runtime.
 Navigator use_navigator();

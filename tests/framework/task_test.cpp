@@ -1,3 +1,4 @@
+#include <glib.h>
 #include <gtest/gtest.h>
 
 #include "framework/runtime.h"
@@ -134,6 +135,48 @@ TEST(ResourceTest, ARunReplacedMidWayWritesNothingAndTheLastValueStays) {
     d.advance(40);
     EXPECT_EQ(d.html(), "<span>data c</span>");
     EXPECT_EQ(g_log, (std::vector<std::string>{"render data a pending", "fetched c", "render data c"}));
+}
+
+}  // namespace
+}  // namespace vorla::framework
+
+// --- the real GLib main loop -------------------------------------------------------------------
+
+namespace vorla::framework {
+namespace {
+
+struct RecordingHost : PageHost {
+    void show(const PageUpdate& u) override { pages.push_back(u.html); }
+    std::vector<std::string> pages;
+};
+
+GMainLoop* g_main = nullptr;
+
+Task<void> wake_then_quit(Signal<std::string> out) {
+    co_await sleep(5);
+    out.set("awake");
+    g_main_loop_quit(g_main);
+}
+
+Node GLibSleeper() {
+    auto out = use_signal(std::string("asleep"));
+    use_effect([out] { spawn(wake_then_quit(out)); });
+    return span({}, out.read());
+}
+
+TEST(GLibLoopTest, TasksAndReRendersRunOnTheMainLoop) {
+    RecordingHost host;
+    GLibLoop loop;
+    g_main = g_main_loop_new(nullptr, FALSE);
+    {
+        Runtime rt(host, loop);
+        rt.mount(component(GLibSleeper));
+        g_main_loop_run(g_main);
+        while (g_main_context_iteration(nullptr, FALSE)) {
+        }
+    }
+    g_main_loop_unref(g_main);
+    EXPECT_EQ(host.pages, (std::vector<std::string>{"<span>asleep</span>", "<span>awake</span>"}));
 }
 
 }  // namespace

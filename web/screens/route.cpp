@@ -98,7 +98,7 @@ std::string route_path(const Route& route) {
         [&](const auto& r) {
             using R = std::decay_t<decltype(r)>;
             if constexpr (std::is_same_v<R, Route::Racine>) {
-                out = "/";
+                out.push_back('/');
             } else if constexpr (std::is_same_v<R, Route::Hall>) {
                 out = "/hall";
             } else if constexpr (std::is_same_v<R, Route::Classe>) {
