@@ -416,15 +416,14 @@ void Runtime::render(Instance& inst) {
     ++inst.generation;
     inst.dirty = false;
     forget_handlers(inst);
+    // A render may stop before its later hooks (a screen still waiting for content) and call them
+    // on a later render; only the type at each position must stay the same.
     inst.hook_index = 0;
-    const std::size_t hooks_before = inst.hooks.size();
     Node out;
     {
         detail::ScopeGuard g({this, &inst, &inst, nullptr, &inst});
         out = inst.spec->render();
     }
-    if (hooks_before != 0 && inst.hook_index != hooks_before)
-        throw std::logic_error("a component called a different number of hooks");
     inst.output = std::move(out);
     std::unordered_map<std::string, std::shared_ptr<Instance>> old;
     old.reserve(inst.children.size());

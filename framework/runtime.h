@@ -232,6 +232,15 @@ void spawn(Task<void> task);
 // Queues a script for the page of the running runtime (see Runtime::run_script).
 void run_script(std::string script);
 
+// Spawns make()'s task at the first render of this component only.
+template <class F>
+void use_spawn(F make) {
+    auto& once = detail::use_hook<detail::SignalHook<bool>>([] { return std::make_unique<detail::SignalHook<bool>>(false); });
+    if (once.signal.peek()) return;
+    once.signal = Signal<bool>(true);
+    spawn(make());
+}
+
 // The history of the running runtime.
 Navigator use_navigator();
 

@@ -246,15 +246,20 @@ TEST_F(EffectTest, WritesDuringARenderApplyAfterItAndRenderOnTheNextIdleTurn) {
     EXPECT_EQ(d.host().shows, 3u);
 }
 
-Node BadHooks() {
-    auto flag = use_signal(true);
-    if (flag.read()) use_signal(1);
-    return button({.on_click = [flag] { flag.set(false); }}, "x");
+Node LateHooks() {
+    auto ready = use_signal(false);
+    if (!ready.read()) return button({.on_click = [ready] { ready.set(true); }}, "attendre");
+    auto later = use_signal(std::string("plus tard"));
+    if (later.peek() == "mauvais") use_signal(1);
+    else use_signal(2.5);
+    return button({.on_click = [later] { later.set("mauvais"); }}, later.read());
 }
 
-TEST(HookOrderTest, ChangingTheHooksOfAComponentIsRefused) {
+TEST(HookOrderTest, LaterHooksMayStartLateButAPositionNeverChangesType) {
     Driver d;
-    d.mount(component(BadHooks));
+    d.mount(component(LateHooks));
+    d.click("button");
+    EXPECT_EQ(d.find("button").text, "plus tard");
     EXPECT_THROW(d.click("button"), std::logic_error);
 }
 

@@ -48,12 +48,7 @@ struct TaskProps {
 
 Node Spawner(const TaskProps& p) {
     auto out = use_signal(std::string("-"));
-    auto started = use_signal(false);
-    if (!started.peek()) {
-        started.set(true);
-        if (p.which == 0) spawn(sleeper("sleeper", 1000, out));
-        else spawn(joiner(out));
-    }
+    use_spawn([&] { return p.which == 0 ? sleeper("sleeper", 1000, out) : joiner(out); });
     return span({}, out.read());
 }
 
