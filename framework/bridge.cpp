@@ -53,7 +53,7 @@ std::string escape_html(std::string_view text) {
     return out;
 }
 
-std::string apply_script(const PageUpdate& update) {
+std::string apply_script(const PageUpdate& update, std::uint64_t seen) {
     std::string out = "window.__vorla.apply({html:";
     out += js_string(update.html);
     out += ",raw:[";
@@ -65,7 +65,9 @@ std::string apply_script(const PageUpdate& update) {
         out += js_string(update.raw[i].html);
         out += '}';
     }
-    out += "]});\n";
+    out += "],seen:";
+    out += std::to_string(seen);
+    out += "});\n";
     // Each script on its own, so one failing does not keep the next from running.
     for (const auto& script : update.scripts) {
         out += "try{(function(){";

@@ -3,6 +3,7 @@
 // The C++ side of the page bridge: what is sent to the page script, and which handlers a render
 // has live. Free of any window or web-view type so it can be tested alone.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -21,7 +22,8 @@ std::string js_string(std::string_view text);
 std::string escape_html(std::string_view text);
 
 // The script that patches the page to `update` and then runs the update's scripts in order.
-std::string apply_script(const PageUpdate& update);
+// `seen` is the number of the last page message heard before the update was rendered.
+std::string apply_script(const PageUpdate& update, std::uint64_t seen);
 
 // The handler ids that the data-on-click, data-on-input and data-on-submit attributes of a
 // render name. Text and other attribute values cannot fake one: the renderer escapes their quotes.

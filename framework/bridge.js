@@ -2,12 +2,23 @@
 // page (the Content Security Policy forbids them).
 (() => {
   "use strict";
-  const post = (message) => window.webkit.messageHandlers.vorla.postMessage(message);
+  // Messages are numbered; each patch tells the last one the program had heard when it rendered.
+  let sequence = 0;
+  const post = (message) => {
+    message.seq = ++sequence;
+    window.webkit.messageHandlers.vorla.postMessage(message);
+    return message.seq;
+  };
   const root = () => document.getElementById("app");
   const isField = (el) =>
     el instanceof HTMLInputElement || el instanceof HTMLTextAreaElement || el instanceof HTMLSelectElement;
   // Markup last set into each raw placeholder, so unchanged inserts are never touched again.
   const rawShown = new WeakMap();
+  // Input sent but not yet heard by the program, per field: a render made meanwhile retires the
+  // handler it names, and the program will drop it.
+  const unheard = new Map();
+  const sendInput = (field, handler) =>
+    unheard.set(field, { seq: post({ kind: "input", handler, value: String(field.value ?? "") }), handler });
 
   document.addEventListener("click", (event) => {
     const target = event.target instanceof Element ? event.target : event.target.parentElement;
@@ -31,7 +42,7 @@
   document.addEventListener("input", (event) => {
     const field = event.target;
     if (!(field instanceof Element) || !field.hasAttribute("data-on-input")) return;
-    post({ kind: "input", handler: field.getAttribute("data-on-input"), value: String(field.value ?? "") });
+    sendInput(field, field.getAttribute("data-on-input"));
   });
 
   document.addEventListener("submit", (event) => {
@@ -84,6 +95,12 @@
     }
     const fresh = Array.from(app.querySelectorAll("[autofocus]")).find((el) => !autofocusBefore.has(el));
     if (fresh) fresh.focus();
+    // A field's whole value goes again to its new handler, so that no typed character is lost.
+    for (const [field, sent] of unheard) {
+      const now = field.isConnected ? field.getAttribute("data-on-input") : null;
+      if (sent.seq <= update.seen || now === null) unheard.delete(field);
+      else if (now !== sent.handler) sendInput(field, now);
+    }
   }
 
   window.__vorla = { apply };

@@ -120,6 +120,8 @@ struct Shell::Impl {
     PageUpdate last;                       // the newest update, with the scripts not yet run
     std::vector<std::string> waiting;      // scripts not yet run because the page was not ready
     std::unordered_set<std::string> live;  // handler ids of the newest render
+    std::uint64_t heard = 0;               // number of the last page message
+    std::uint64_t heard_at_render = 0;     // ... when the newest update was given
 
     explicit Impl(WindowConfig c) : config(std::move(c)), page(page_html(config)) {}
 
@@ -128,7 +130,7 @@ struct Shell::Impl {
             Impl* impl;
             std::uint64_t generation;
         };
-        auto script = bridge::apply_script(update);
+        auto script = bridge::apply_script(update, heard_at_render);
         webkit_web_view_evaluate_javascript(
             view, script.data(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
             +[](GObject* source, GAsyncResult* result, gpointer data) {
@@ -154,6 +156,7 @@ struct Shell::Impl {
 
     void bridge_ready() {
         ready = true;
+        heard_at_render = heard;  // a new document numbers its messages afresh
         // A reloaded document starts empty: it gets the whole newest page again.
         if (shown_once) send_last();
         for (auto& script : std::exchange(waiting, {})) run_script(script);
@@ -167,6 +170,9 @@ struct Shell::Impl {
 
     void message(JSCValue* value) {
         if (!jsc_value_is_object(value)) return;
+        JSCValue* seq = jsc_value_object_get_property(value, "seq");
+        if (jsc_value_is_number(seq)) heard = static_cast<std::uint64_t>(jsc_value_to_double(seq));
+        g_object_unref(seq);
         const auto kind = js_text(value, "kind");
         if (kind == "ready") {
             bridge_ready();
@@ -318,7 +324,7 @@ Shell::Shell(WindowConfig config) : impl_(std::make_unique<Impl>(std::move(confi
                          auto* impl = static_cast<Impl*>(data);
                          impl->window = nullptr;
                          impl->view = nullptr;
-                         gtk_main_quit();
+                         if (gtk_main_level() > 0) gtk_main_quit();
                      }),
                      impl);
     // A WebDriver session that ends closes its browsing context: that is the window here.
@@ -341,6 +347,7 @@ void Shell::on_patched(std::function<void(std::uint64_t)> done) { impl_->patched
 
 void Shell::show(const PageUpdate& update) {
     impl_->live = bridge::handler_ids(update.html);
+    impl_->heard_at_render = impl_->heard;
     // Only the newest page matters, but every script still runs once the page is there.
     auto scripts = std::move(impl_->last.scripts);
     impl_->last = update;
@@ -357,9 +364,13 @@ void Shell::eval(std::string script) {
         impl_->waiting.push_back(std::move(script));
 }
 
+void Shell::present() {
+    if (impl_->window) gtk_widget_show_all(impl_->window);
+}
+
 void Shell::run() {
     if (!impl_->window) return;
-    gtk_widget_show_all(impl_->window);
+    present();
     gtk_main();
 }
 

@@ -40,6 +40,8 @@ public:
     // Runs a script in the page (after the updates already sent).
     void eval(std::string script);
 
+    // Shows the window; the caller runs the main loop.
+    void present();
     // Shows the window and runs the main loop until the window is closed.
     void run();
 

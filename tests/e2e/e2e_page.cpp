@@ -32,15 +32,17 @@ struct Page {
     void render() {
         PageUpdate update;
         update.generation = ++generation;
+        // Handler ids belong to one render, as the runtime's do.
+        const auto id = [this](const char* name) { return std::string(name) + "-" + std::to_string(generation); };
         if (path == "/autre") {
             update.html = "<main><h1 id=\"titre\">Autre page</h1><a id=\"retour\" href=\"/\">Retour</a></main>";
         } else {
             update.html = "<main><h1 id=\"titre\">Essai</h1>"
-                          "<form data-on-submit=\"envoi\"><input id=\"champ\" name=\"mot\" autofocus value=\"" +
-                          escape_html(value) + "\" data-on-input=\"frappe\"" + (force ? " data-force-value" : "") +
+                          "<form data-on-submit=\"" + id("envoi") + "\"><input id=\"champ\" name=\"mot\" autofocus value=\"" +
+                          escape_html(value) + "\" data-on-input=\"" + id("frappe") + "\"" + (force ? " data-force-value" : "") +
                           "></form>"
                           "<p id=\"echo\">" + escape_html(value) + "</p><p id=\"recu\">" + escape_html(received) + "</p>"
-                          "<button id=\"compte\" data-on-click=\"compte\">" + std::to_string(clicks) + "</button>"
+                          "<button id=\"compte\" data-on-click=\"" + id("compte") + "\">" + std::to_string(clicks) + "</button>"
                           "<div id=\"brut\" data-raw=\"r1\"></div>"
                           "<a id=\"interne\" href=\"/autre\">Autre</a> "
                           "<a id=\"dehors\" href=\"https://example.org/page\">Dehors</a> "

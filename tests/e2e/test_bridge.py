@@ -59,6 +59,13 @@ class BridgeTest(ProgramTest):
         time.sleep(0.1)
         self.assertEqual(s.property(field, "value"), expected)
         self.assertEqual(s.property(field, "selectionStart"), 5)
+        # A burst faster than any render can come back: every key but the first reaches the
+        # program through a handler that the next render retires.
+        burst = " vite"
+        s.script("const f = document.getElementById('champ'); f.setSelectionRange(f.value.length, f.value.length);"
+                 "for (const c of arguments[0]) { f.value += c; f.dispatchEvent(new Event('input', {bubbles: true})); }",
+                 burst)
+        wait_for(lambda: self.echo() == expected + burst, what="the echo of the burst")
         self.save_screenshot("bridge-typing")
 
     def test_raw_insert_is_markup_that_cannot_script_and_survives_renders(self):
