@@ -427,7 +427,10 @@ void Runtime::render(Instance& inst) {
     inst.output = std::move(out);
     std::unordered_map<std::string, std::shared_ptr<Instance>> old;
     old.reserve(inst.children.size());
-    for (auto& c : inst.children) old.emplace(c->slot, std::move(c));
+    for (auto& c : inst.children) {
+        // Two siblings given the same key: the second one cannot be matched again.
+        if (auto [it, fresh] = old.try_emplace(c->slot, c); !fresh) unmount(*c);
+    }
     inst.children.clear();
     bind(inst, inst.output, "", 0, &old);
     for (auto& [slot, child] : old) unmount(*child);
