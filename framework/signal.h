@@ -64,7 +64,8 @@ public:
         with_mut([v = std::move(value)](T& slot) mutable { slot = std::move(v); });
     }
 
-    // Changes the value in place: f(T&).
+    // Changes the value in place: f(T&). Called during a render, f runs after the render, so it
+    // must not hold references to the render's locals.
     template <class F>
     void with_mut(F&& f) const {
         if (detail::in_render()) {
