@@ -28,6 +28,7 @@ struct Page {
     std::string received;  // the last submitted word
     int clicks = 0;
     bool force = false;
+    std::string script;  // for the next update
 
     void render() {
         PageUpdate update;
@@ -53,6 +54,8 @@ struct Page {
                                   "onerror=\"document.body.setAttribute('data-ran','image')\">"});
         }
         force = false;
+        if (!script.empty()) update.scripts.push_back(std::move(script));
+        script.clear();
         shell.show(update);
     }
 
@@ -84,6 +87,8 @@ struct Page {
                 break;
             case PageEvent::Kind::Click:
                 ++clicks;
+                // Runs after the patch: it sees the new count.
+                script = "document.body.setAttribute('data-vu', document.getElementById('compte').textContent)";
                 render();
                 break;
             case PageEvent::Kind::Link:

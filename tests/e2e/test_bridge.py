@@ -78,6 +78,9 @@ class BridgeTest(ProgramTest):
         wait_for(lambda: self.echo() == "abc", what="renders after typing")
         time.sleep(0.1)
         self.assertEqual(s.text(mark), "insert", "the insert's element is the one first set")
+        # The page head's style element is the program's, and applies.
+        self.assertEqual(s.script("return document.head.querySelectorAll('style').length"), 1)
+        self.assertEqual(s.script("return getComputedStyle(document.getElementById('brut')).borderTopStyle"), "solid")
         # A javascript: link is neither run nor followed.
         s.click(s.find("#script"))
         time.sleep(0.2)
@@ -98,6 +101,8 @@ class BridgeTest(ProgramTest):
         button = s.wait_find("#compte")
         s.click(button)
         wait_for(lambda: s.text(s.find("#compte")) == "1", what="the first click")
+        self.assertEqual(s.script("return document.body.getAttribute('data-vu')"), "1",
+                         "the update's script ran after the patch")
         # An element made to name a handler that no render has: the program must never hear it
         # (it stops at once if it does).
         s.script("document.getElementById('titre').setAttribute('data-on-click', 'ancien')")
