@@ -20,6 +20,17 @@
   const sendInput = (field, handler) =>
     unheard.set(field, { seq: post({ kind: "input", handler, value: String(field.value ?? "") }), handler });
 
+  // The element carrying `attribute` that handles an event on `el`. Markup of a raw insert is
+  // content, never the program's: a handler attribute inside it counts for nothing.
+  const handlerOf = (el, attribute) => {
+    for (let found = el.closest(`[${attribute}]`); found; ) {
+      const raw = found.parentElement && found.parentElement.closest("[data-raw]");
+      if (!raw) return found;
+      found = raw.closest(`[${attribute}]`);
+    }
+    return null;
+  };
+
   document.addEventListener("click", (event) => {
     const target = event.target instanceof Element ? event.target : event.target.parentElement;
     if (!target) return;
@@ -35,20 +46,20 @@
       if (!/^(https?|mailto):/i.test(href)) event.preventDefault();
       return;
     }
-    const handler = target.closest("[data-on-click]");
+    const handler = handlerOf(target, "data-on-click");
     if (handler) post({ kind: "click", handler: handler.getAttribute("data-on-click") });
   });
 
   document.addEventListener("input", (event) => {
     const field = event.target;
-    if (!(field instanceof Element) || !field.hasAttribute("data-on-input")) return;
+    if (!(field instanceof Element) || handlerOf(field, "data-on-input") !== field) return;
     sendInput(field, field.getAttribute("data-on-input"));
   });
 
   document.addEventListener("submit", (event) => {
     event.preventDefault();
     const form = event.target;
-    if (!(form instanceof HTMLFormElement) || !form.hasAttribute("data-on-submit")) return;
+    if (!(form instanceof HTMLFormElement) || handlerOf(form, "data-on-submit") !== form) return;
     let data;
     try {
       data = new FormData(form, event.submitter);

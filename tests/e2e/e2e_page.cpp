@@ -44,7 +44,7 @@ struct Page {
                           "></form>"
                           "<p id=\"echo\">" + escape_html(value) + "</p><p id=\"recu\">" + escape_html(received) + "</p>"
                           "<button id=\"compte\" data-on-click=\"" + id("compte") + "\">" + std::to_string(clicks) + "</button>"
-                          "<div id=\"brut\" data-raw=\"r1\"></div>"
+                          "<div id=\"brut\" data-raw=\"r1\"></div><div data-raw=\"r2\"></div>"
                           "<a id=\"interne\" href=\"/autre\">Autre</a> "
                           "<a id=\"dehors\" href=\"https://example.org/page\">Dehors</a> "
                           "<a id=\"script\" href=\"javascript:document.body.setAttribute('data-ran','lien')\">Script</a> "
@@ -52,6 +52,8 @@ struct Page {
             update.raw.push_back({"r1",
                                   "<b id=\"marque\">insert</b><img id=\"piege\" src=\"/absent.png\" "
                                   "onerror=\"document.body.setAttribute('data-ran','image')\">"});
+            // Content naming a live handler of the program.
+            update.raw.push_back({"r2", "<span id=\"faux\" data-on-click=\"" + id("compte") + "\">Faux</span>"});
         }
         force = false;
         if (!script.empty()) update.scripts.push_back(std::move(script));

@@ -99,6 +99,10 @@ class BridgeTest(ProgramTest):
     def test_clicks_reach_live_handlers_only(self):
         s = self.session
         button = s.wait_find("#compte")
+        # Raw markup naming the button's handler is content: it clicks nothing.
+        s.click(s.find("#faux"))
+        time.sleep(0.2)
+        self.assertEqual(s.text(s.find("#compte")), "0")
         s.click(button)
         wait_for(lambda: s.text(s.find("#compte")) == "1", what="the first click")
         self.assertEqual(s.script("return document.body.getAttribute('data-vu')"), "1",
