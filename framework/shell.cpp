@@ -110,6 +110,7 @@ std::filesystem::path assets_beside_executable() {
 struct Shell::Impl {
     WindowConfig config;
     std::string page;
+    WebKitWebContext* context = nullptr;
     GtkWidget* window = nullptr;
     WebKitWebView* view = nullptr;
     std::function<void(const PageEvent&)> sink;
@@ -267,7 +268,9 @@ Shell::Shell(WindowConfig config) : impl_(std::make_unique<Impl>(std::move(confi
     gtk_init(nullptr, nullptr);
     Impl* impl = impl_.get();
 
-    WebKitWebContext* context = webkit_web_context_get_default();
+    // Nothing of the page is kept on disk: it has no storage, and its pictures are fetched afresh.
+    impl->context = webkit_web_context_new_ephemeral();
+    WebKitWebContext* context = impl->context;
     webkit_web_context_register_uri_scheme(
         context, kScheme,
         +[](WebKitURISchemeRequest* request, gpointer data) { static_cast<Impl*>(data)->serve(request); }, impl,
@@ -339,6 +342,7 @@ Shell::Shell(WindowConfig config) : impl_(std::make_unique<Impl>(std::move(confi
 
 Shell::~Shell() {
     if (impl_->window) gtk_widget_destroy(impl_->window);
+    g_object_unref(impl_->context);
 }
 
 void Shell::on_event(std::function<void(const PageEvent&)> sink) { impl_->sink = std::move(sink); }
