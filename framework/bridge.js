@@ -22,13 +22,18 @@
 
   // The element carrying `attribute` that handles an event on `el`. Markup of a raw insert is
   // content, never the program's: a handler attribute inside it counts for nothing.
+  const rawAround = (el) => (el.parentElement ? el.parentElement.closest("[data-raw]") : null);
   const handlerOf = (el, attribute) => {
     for (let found = el.closest(`[${attribute}]`); found; ) {
-      const raw = found.parentElement && found.parentElement.closest("[data-raw]");
+      const raw = rawAround(found);
       if (!raw) return found;
       found = raw.closest(`[${attribute}]`);
     }
     return null;
+  };
+  const syncAttributes = (oldEl, newEl) => {
+    for (const { name, value } of newEl.attributes) if (oldEl.getAttribute(name) !== value) oldEl.setAttribute(name, value);
+    for (const { name } of Array.from(oldEl.attributes)) if (!newEl.hasAttribute(name)) oldEl.removeAttribute(name);
   };
 
   document.addEventListener("click", (event) => {
@@ -84,7 +89,10 @@
           if (oldNode instanceof Element && newNode instanceof Element) {
             const id = oldNode.getAttribute("data-raw");
             // The placeholder keeps its inserted markup; only a placeholder for another insert is redone.
-            if (id !== null && id === newNode.getAttribute("data-raw")) return false;
+            if (id !== null && id === newNode.getAttribute("data-raw")) {
+              syncAttributes(oldNode, newNode);
+              return false;
+            }
             rawShown.delete(oldNode);
             if (oldNode === focused && isField(oldNode)) forceFocused = newNode.hasAttribute("data-force-value");
           }
@@ -96,7 +104,8 @@
       },
     });
     const placeholders = new Map();
-    for (const el of app.querySelectorAll("[data-raw]")) placeholders.set(el.getAttribute("data-raw"), el);
+    for (const el of app.querySelectorAll("[data-raw]"))
+      if (!rawAround(el)) placeholders.set(el.getAttribute("data-raw"), el);
     for (const insert of update.raw) {
       const el = placeholders.get(insert.id);
       if (el && rawShown.get(el) !== insert.html) {

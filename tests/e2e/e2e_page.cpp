@@ -27,6 +27,7 @@ struct Page {
     std::string value;     // what the program last heard from the field
     std::string received;  // the last submitted word
     int clicks = 0;
+    int cards = 0;
     bool force = false;
     std::string script;  // for the next update
 
@@ -44,7 +45,8 @@ struct Page {
                           "></form>"
                           "<p id=\"echo\">" + escape_html(value) + "</p><p id=\"recu\">" + escape_html(received) + "</p>"
                           "<button id=\"compte\" data-on-click=\"" + id("compte") + "\">" + std::to_string(clicks) + "</button>"
-                          "<div id=\"brut\" data-raw=\"r1\"></div><div data-raw=\"r2\"></div>"
+                          "<div id=\"brut\" data-raw=\"r1\"></div><div id=\"carte\" data-raw=\"r2\" data-on-click=\"" + id("carte") + "\"></div>"
+                          "<p id=\"cartes\">" + std::to_string(cards) + "</p><div data-raw=\"r3\"></div>"
                           "<a id=\"interne\" href=\"/autre\">Autre</a> "
                           "<a id=\"dehors\" href=\"https://example.org/page\">Dehors</a> "
                           "<a id=\"script\" href=\"javascript:document.body.setAttribute('data-ran','lien')\">Script</a> "
@@ -52,8 +54,9 @@ struct Page {
             update.raw.push_back({"r1",
                                   "<b id=\"marque\">insert</b><img id=\"piege\" src=\"/absent.png\" "
                                   "onerror=\"document.body.setAttribute('data-ran','image')\">"});
-            // Content naming a live handler of the program.
+            // Content naming a live handler of the program, and content posing as a placeholder.
             update.raw.push_back({"r2", "<span id=\"faux\" data-on-click=\"" + id("compte") + "\">Faux</span>"});
+            update.raw.push_back({"r3", "<div id=\"leurre\" data-raw=\"r1\"></div>"});
         }
         force = false;
         if (!script.empty()) update.scripts.push_back(std::move(script));
@@ -88,6 +91,11 @@ struct Page {
                 render();
                 break;
             case PageEvent::Kind::Click:
+                if (event.handler.starts_with("carte-")) {
+                    ++cards;
+                    render();
+                    break;
+                }
                 ++clicks;
                 // Runs after the patch: it sees the new count.
                 script = "document.body.setAttribute('data-vu', document.getElementById('compte').textContent)";

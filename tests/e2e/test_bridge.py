@@ -99,10 +99,14 @@ class BridgeTest(ProgramTest):
     def test_clicks_reach_live_handlers_only(self):
         s = self.session
         button = s.wait_find("#compte")
-        # Raw markup naming the button's handler is content: it clicks nothing.
-        s.click(s.find("#faux"))
-        time.sleep(0.2)
+        # Raw markup naming the button's handler is content: the click goes to the placeholder's
+        # own handler, which each render renews.
+        for count in ("1", "2"):
+            s.click(s.find("#faux"))
+            wait_for(lambda: s.text(s.find("#cartes")) == count, what="the card click " + count)
         self.assertEqual(s.text(s.find("#compte")), "0")
+        self.assertEqual(s.text(s.find("#brut #marque")), "insert", "a look-alike placeholder takes no insert")
+        self.assertEqual(s.script("return document.getElementById('leurre').innerHTML"), "")
         s.click(button)
         wait_for(lambda: s.text(s.find("#compte")) == "1", what="the first click")
         self.assertEqual(s.script("return document.body.getAttribute('data-vu')"), "1",
