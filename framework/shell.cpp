@@ -123,6 +123,7 @@ struct Shell::Impl {
     std::unordered_set<std::string> live;  // handler ids of the newest render
     std::uint64_t heard = 0;               // number of the last page message
     std::uint64_t heard_at_render = 0;     // ... when the newest update was given
+    bool loading_page = false;             // the program itself asked for its page
 
     explicit Impl(WindowConfig c) : config(std::move(c)), page(page_html(config)) {}
 
@@ -243,7 +244,9 @@ struct Shell::Impl {
             return false;
         auto* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
         std::string_view uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-        if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && uri == kPage) {
+        // The page is loaded once; content cannot reload it (a refresh in an insert would loop).
+        if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && uri == kPage && loading_page) {
+            loading_page = false;
             webkit_policy_decision_use(decision);
             return true;
         }
@@ -337,6 +340,7 @@ Shell::Shell(WindowConfig config) : impl_(std::make_unique<Impl>(std::move(confi
                      }),
                      impl);
 
+    impl->loading_page = true;
     webkit_web_view_load_uri(impl->view, std::string(kPage).c_str());
 }
 
