@@ -82,11 +82,12 @@ class BridgeTest(ProgramTest):
         self.assertEqual(s.script("return document.head.querySelectorAll('style').length"), 1)
         self.assertEqual(s.script("return getComputedStyle(document.getElementById('brut')).borderTopStyle"), "solid")
         # Content cannot reload the page, nor take it elsewhere.
-        s.script("window.__same = true; document.getElementById('brut').insertAdjacentHTML('beforeend',"
-                 "'<meta http-equiv=\"refresh\" content=\"0\"><meta http-equiv=\"refresh\" content=\"0;url=https://example.org/\">')")
-        time.sleep(1.0)
-        self.assertTrue(s.script("return window.__same === true"), "the page was not reloaded")
-        self.assertEqual(s.cmd("GET", "/url"), "vorla://app/")
+        for target in ("", ";url=https://example.org/"):
+            s.script("window.__same = true; document.getElementById('brut').insertAdjacentHTML('beforeend',"
+                     "'<meta http-equiv=\"refresh\" content=\"0' + arguments[0] + '\">')", target)
+            time.sleep(1.0)
+            self.assertTrue(s.script("return window.__same === true"), "the page stayed as it was")
+            self.assertEqual(s.cmd("GET", "/url"), "vorla://app/")
         # A javascript: link is neither run nor followed.
         s.click(s.find("#script"))
         time.sleep(0.2)
