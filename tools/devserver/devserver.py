@@ -11,6 +11,7 @@ import json
 import os
 import sys
 
+MAX_BODY = 1 << 20
 CONTENT_TYPES = {".json": "application/json", ".png": "image/png", ".md": "text/markdown; charset=utf-8"}
 
 
@@ -54,8 +55,14 @@ class Handler(http.server.BaseHTTPRequestHandler):
     do_HEAD = do_GET
 
     def do_POST(self):
-        length = int(self.headers.get("Content-Length") or 0)
-        body = self.rfile.read(length) if length > 0 else b""
+        try:
+            length = int(self.headers.get("Content-Length") or 0)
+        except ValueError:
+            length = -1
+        if not 0 <= length <= MAX_BODY:
+            self.close_connection = True
+            return self.reply(400, "bad request")
+        body = self.rfile.read(length)
         if self.path_only() != "/api/ostrel":
             return self.reply(404, "not found")
         try:
