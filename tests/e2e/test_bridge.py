@@ -6,7 +6,7 @@ import time
 import unittest
 import zlib
 
-from webdriver import ProgramTest, WebDriverError, wait_for
+from webdriver import ProgramTest, wait_for
 
 ENTER = "\ue007"
 

@@ -55,10 +55,7 @@ class Session:
         except urllib.error.HTTPError as error:
             payload = json.loads(error.read() or b"{}")
             raise WebDriverError(f"{method} {path}: {payload.get('value')}") from None
-        value = payload.get("value")
-        if path == "/session":
-            return value
-        return value
+        return payload.get("value")
 
     def cmd(self, method, path, body=None):
         return self._call(method, f"/session/{self.id}{path}", body)
@@ -95,9 +92,6 @@ class Session:
 
     def script(self, source, *args):
         return self.cmd("POST", "/execute/sync", {"script": source, "args": list(args)})
-
-    def back(self):
-        self.cmd("POST", "/back")
 
     def screenshot(self, path):
         data = base64.b64decode(self.cmd("GET", "/screenshot"))
