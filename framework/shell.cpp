@@ -116,7 +116,7 @@ struct Shell::Impl {
     std::function<void(const PageEvent&)> sink;
     std::function<void(std::uint64_t)> patched;
 
-    bool ready = false;                    // the bridge of the current document has started
+    bool ready = false;                    // the bridge in the page has started
     bool shown_once = false;               // `last` holds an update
     PageUpdate last;                       // the newest update, with the scripts not yet run
     std::vector<std::string> waiting;      // scripts not yet run because the page was not ready
@@ -158,8 +158,8 @@ struct Shell::Impl {
 
     void bridge_ready() {
         ready = true;
-        heard_at_render = heard;  // a new document numbers its messages afresh
-        // A reloaded document starts empty: it gets the whole newest page again.
+        heard_at_render = heard;
+        // Updates given before the page was there: the newest stands for them all.
         if (shown_once) send_last();
         for (auto& script : std::exchange(waiting, {})) run_script(script);
     }
@@ -215,7 +215,7 @@ struct Shell::Impl {
         }
         const auto name = path.starts_with('/') ? path.substr(1) : path;
         GError* error = nullptr;
-        if (!config.assets.empty() && plain_asset_path(name)) {
+        if (uri.starts_with(kPage) && !config.assets.empty() && plain_asset_path(name)) {
             const auto file_path = config.assets / std::filesystem::path(std::string(name));
             std::error_code ec;
             if (std::filesystem::is_regular_file(file_path, ec)) {
@@ -315,10 +315,6 @@ Shell::Shell(WindowConfig config) : impl_(std::make_unique<Impl>(std::move(confi
     g_signal_connect(impl->view, "decide-policy",
                      G_CALLBACK(+[](WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                     gpointer data) -> gboolean { return static_cast<Impl*>(data)->decide(decision, type); }),
-                     impl);
-    g_signal_connect(impl->view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
-                         if (event == WEBKIT_LOAD_STARTED) static_cast<Impl*>(data)->ready = false;
-                     }),
                      impl);
 
     impl->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
