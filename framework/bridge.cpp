@@ -81,16 +81,21 @@ std::unordered_set<std::string> handler_ids(std::string_view html) {
     static constexpr std::array<std::string_view, 3> names = {
         "data-on-click=\"", "data-on-input=\"", "data-on-submit=\""};
     std::unordered_set<std::string> ids;
-    for (auto name : names) {
-        for (auto at = html.find(name); at != std::string_view::npos; at = html.find(name, at)) {
-            // Only a whole attribute name counts: "xdata-on-click" is another attribute.
-            const bool whole = at > 0 && (html[at - 1] == ' ' || html[at - 1] == '\t' || html[at - 1] == '\n');
-            at += name.size();
-            const auto end = html.find('"', at);
-            if (end == std::string_view::npos) break;
-            if (whole) ids.emplace(html.substr(at, end - at));
-            at = end + 1;
+    // Only inside tags: text never holds "<" or ">", attribute values never a quotation mark.
+    for (auto open = html.find('<'); open != std::string_view::npos; open = html.find('<', open)) {
+        const auto close = html.find('>', open);
+        if (close == std::string_view::npos) break;
+        const auto tag = html.substr(open, close - open);
+        for (auto name : names) {
+            for (auto at = tag.find(name); at != std::string_view::npos; at = tag.find(name, at + 1)) {
+                // Only a whole attribute name counts: "xdata-on-click" is another attribute.
+                if (tag[at - 1] != ' ' && tag[at - 1] != '\t' && tag[at - 1] != '\n') continue;
+                const auto start = at + name.size();
+                const auto end = tag.find('"', start);
+                if (end != std::string_view::npos) ids.emplace(tag.substr(start, end - start));
+            }
         }
+        open = close;
     }
     return ids;
 }

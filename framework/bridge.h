@@ -26,7 +26,8 @@ std::string escape_html(std::string_view text);
 std::string apply_script(const PageUpdate& update, std::uint64_t seen);
 
 // The handler ids that the data-on-click, data-on-input and data-on-submit attributes of a
-// render name. Text and other attribute values cannot fake one: the renderer escapes their quotes.
+// render name. Text and other attribute values cannot fake one: the renderer escapes "<" and ">"
+// in text, and quotation marks in attribute values.
 std::unordered_set<std::string> handler_ids(std::string_view html);
 
 }  // namespace vorla::framework::bridge

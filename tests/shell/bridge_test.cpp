@@ -38,7 +38,7 @@ TEST(BridgeScript, ApplyCarriesThePageThenRunsEachScriptApart) {
 TEST(BridgeScript, LiveHandlersAreTheHandlerAttributesOnly) {
     const auto ids = handler_ids(
         R"(<button data-on-click="h1">x</button><input data-on-input="h2">)"
-        R"(<form class="f" data-on-submit="h3"></form><p>data-on-click=&quot;h9&quot;</p>)"
+        R"(<form class="f" data-on-submit="h3"></form><p>data-on-click=&quot;h9&quot; data-on-click="h6"</p>)"
         R"(<a title="data-on-click=&quot;h8&quot;" xdata-on-click="h7" href="/">y</a>)");
     EXPECT_THAT(ids, testing::UnorderedElementsAre("h1", "h2", "h3"));
     EXPECT_TRUE(handler_ids("<div data-on-click=\"h1").empty());
