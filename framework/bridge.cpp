@@ -1,0 +1,103 @@
+#include "framework/bridge.h"
+
+#include <array>
+
+namespace vorla::framework::bridge {
+
+std::string js_string(std::string_view text) {
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size() + 2);
+    out += '"';
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            // "<" keeps "</script" and "<!--" out of the literal wherever the script ends up.
+            case '<': out += "\\u003c"; break;
+            default:
+                if (c < 0x20 || c == 0x7f) {
+                    out += "\\u00";
+                    out += hex[c >> 4];
+                    out += hex[c & 15];
+                } else if (c == 0xe2 && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x80 &&
+                           (static_cast<unsigned char>(text[i + 2]) & 0xfe) == 0xa8) {
+                    // U+2028 and U+2029 end a line in older JavaScript parsers.
+                    out += (static_cast<unsigned char>(text[i + 2]) == 0xa8) ? "\\u2028" : "\\u2029";
+                    i += 2;
+                } else {
+                    out += static_cast<char>(c);
+                }
+        }
+    }
+    out += '"';
+    return out;
+}
+
+std::string escape_html(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+std::string apply_script(const PageUpdate& update, std::uint64_t seen) {
+    std::string out = "window.__vorla.apply({html:";
+    out += js_string(update.html);
+    out += ",raw:[";
+    for (std::size_t i = 0; i < update.raw.size(); ++i) {
+        if (i) out += ',';
+        out += "{id:";
+        out += js_string(update.raw[i].id);
+        out += ",html:";
+        out += js_string(update.raw[i].html);
+        out += '}';
+    }
+    out += "],seen:";
+    out += std::to_string(seen);
+    out += "});\n";
+    // Each script on its own, so one failing does not keep the next from running.
+    for (const auto& script : update.scripts) {
+        out += "try{(function(){";
+        out += script;
+        out += "\n})();}catch(e){console.error(e);}\n";
+    }
+    return out;
+}
+
+std::unordered_set<std::string> handler_ids(std::string_view html) {
+    static constexpr std::array<std::string_view, 3> names = {
+        "data-on-click=\"", "data-on-input=\"", "data-on-submit=\""};
+    std::unordered_set<std::string> ids;
+    // Only inside tags: text never holds "<" or ">", attribute values never a quotation mark.
+    for (auto open = html.find('<'); open != std::string_view::npos; open = html.find('<', open)) {
+        const auto close = html.find('>', open);
+        if (close == std::string_view::npos) break;
+        const auto tag = html.substr(open, close - open);
+        for (auto name : names) {
+            for (auto at = tag.find(name); at != std::string_view::npos; at = tag.find(name, at + 1)) {
+                // Only a whole attribute name counts: "xdata-on-click" is another attribute.
+                if (tag[at - 1] != ' ' && tag[at - 1] != '\t' && tag[at - 1] != '\n') continue;
+                const auto start = at + name.size();
+                const auto end = tag.find('"', start);
+                if (end != std::string_view::npos) ids.emplace(tag.substr(start, end - start));
+            }
+        }
+        open = close;
+    }
+    return ids;
+}
+
+}  // namespace vorla::framework::bridge

@@ -1,0 +1,55 @@
+#pragma once
+
+// In-memory history and links. Paths are texts; typed routes are the program's business.
+
+#include <cstddef>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "framework/node.h"
+#include "framework/signal.h"
+
+namespace vorla::framework {
+
+class History {
+public:
+    History();  // one entry: "/"
+
+    const std::string& path() const { return path_.read(); }  // tracked
+    const std::string& peek_path() const { return path_.peek(); }
+    void push(std::string path);
+    void replace(std::string path);
+    // False at the first entry.
+    bool back();
+    const std::vector<std::string>& entries() const { return entries_; }
+    std::size_t index() const { return index_; }
+
+private:
+    Signal<std::string> path_;
+    std::vector<std::string> entries_;
+    std::size_t index_ = 0;
+};
+
+// A handle on the history, cheap to copy into handlers and tasks.
+class Navigator {
+public:
+    explicit Navigator(History* history) : history_(history) {}
+    const std::string& path() const { return history_->path(); }
+    void push(std::string path) const { history_->push(std::move(path)); }
+    void replace(std::string path) const { history_->replace(std::move(path)); }
+    bool back() const { return history_->back(); }
+    bool operator==(const Navigator&) const = default;
+
+private:
+    History* history_;
+};
+
+// <a href="path">: the page reports a click on it as a Link event, and the runtime pushes the path.
+template <class... C>
+Node Link(std::string href, Attrs attrs, C&&... children) {
+    attrs.attrs.insert(attrs.attrs.begin(), {"href", std::move(href)});
+    return element("a", std::move(attrs), detail::children(std::forward<C>(children)...));
+}
+
+}  // namespace vorla::framework

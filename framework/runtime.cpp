@@ -1,0 +1,525 @@
+#include "framework/runtime.h"
+
+#include <cstdio>
+#include <list>
+#include <unordered_map>
+
+namespace vorla::framework {
+
+namespace detail {
+
+struct Scope {
+    Runtime* rt = nullptr;
+    Instance* owner = nullptr;
+    Observer* tracker = nullptr;
+    TaskCtx* task = nullptr;
+    Instance* rendering = nullptr;
+};
+
+namespace {
+thread_local Scope t_scope;
+
+class ScopeGuard {
+public:
+    explicit ScopeGuard(Scope s) : saved_(t_scope) { t_scope = s; }
+    ~ScopeGuard() { t_scope = saved_; }
+    ScopeGuard(const ScopeGuard&) = delete;
+    ScopeGuard& operator=(const ScopeGuard&) = delete;
+
+private:
+    Scope saved_;
+};
+
+void report(const char* what, std::exception_ptr e) {
+    try {
+        std::rethrow_exception(e);
+    } catch (const std::exception& ex) {
+        std::fprintf(stderr, "%s: %s\n", what, ex.what());
+    } catch (...) {
+        std::fprintf(stderr, "%s\n", what);
+    }
+}
+}  // namespace
+
+struct TaskCtx {
+    Runtime* rt;
+    Instance* owner;
+    Observer* tracker;
+    Task<void> task;
+    std::function<void(TaskCtx*)> on_done;
+};
+
+class Instance final : public Observer {
+public:
+    Instance(Runtime* r, Instance* p, std::string s, std::shared_ptr<const ComponentSpec> sp)
+        : rt(r), parent(p), slot(std::move(s)), spec(std::move(sp)) {}
+
+    void invalidate() override {
+        if (mounted && !dirty) {
+            dirty = true;
+            rt->schedule();
+        }
+    }
+
+    Runtime* rt;
+    Instance* parent;
+    std::string slot;
+    std::shared_ptr<const ComponentSpec> spec;
+    std::vector<std::unique_ptr<HookBase>> hooks;
+    std::size_t hook_index = 0;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> contexts;
+    std::vector<std::shared_ptr<Instance>> children;
+    std::vector<std::string> handler_ids;
+    std::list<std::unique_ptr<TaskCtx>> tasks;
+    Node output;
+    bool dirty = true;
+    bool mounted = true;
+};
+
+// Effects and resources: re-run by the runtime after a render once invalidated.
+class Reaction : public Observer {
+public:
+    Reaction(Runtime* r, Instance* o) : rt(r), owner(o) {}
+    void invalidate() override {
+        if (alive && !queued) {
+            queued = true;
+            rt->queue_reaction(std::static_pointer_cast<Reaction>(shared_from_this()));
+        }
+    }
+    void run() {
+        queued = false;
+        if (alive) rerun();
+    }
+    virtual void rerun() = 0;
+    virtual void stop() = 0;
+
+    Runtime* rt;
+    Instance* owner;
+    bool alive = true;
+    bool queued = false;
+};
+
+namespace {
+
+class Effect final : public Reaction {
+public:
+    using Reaction::Reaction;
+    void rerun() override {
+        if (cleanup) std::exchange(cleanup, {})();
+        ++generation;
+        ScopeGuard g({rt, owner, this, nullptr, nullptr});
+        cleanup = body();
+    }
+    void stop() override {
+        alive = false;
+        ++generation;
+        if (cleanup) std::exchange(cleanup, {})();
+    }
+    std::function<std::function<void()>()> body;
+    std::function<void()> cleanup;
+};
+
+class ResourceRun final : public Reaction {
+public:
+    using Reaction::Reaction;
+    void rerun() override {
+        ctx.reset();  // a replaced run is dropped before it can write
+        ++generation;
+        Task<void> t;
+        {
+            ScopeGuard g({rt, owner, this, nullptr, nullptr});
+            t = start();
+        }
+        ctx = std::make_unique<TaskCtx>(TaskCtx{rt, owner, this, std::move(t), [this](TaskCtx*) { ctx.reset(); }});
+        resume_task(ctx.get(), ctx->task.handle());
+    }
+    void stop() override {
+        alive = false;
+        ++generation;
+        ctx.reset();
+    }
+    std::function<Task<void>()> start;
+    std::unique_ptr<TaskCtx> ctx;
+};
+
+struct ReactionHook : HookBase {
+    std::shared_ptr<Reaction> reaction;
+    void unmount() override { reaction->stop(); }
+};
+
+struct DropHook : HookBase {
+    std::function<void()> fn;
+    void unmount() override {
+        if (fn) fn();
+    }
+};
+
+class RootSpec final : public ComponentSpec {
+public:
+    explicit RootSpec(const Node* n) : node_(n) {}
+    bool same_component(const ComponentSpec&) const override { return false; }
+    bool same_props(const ComponentSpec&) const override { return false; }
+    Node render() const override { return *node_; }
+
+private:
+    const Node* node_;
+};
+
+Scope& rendering_scope(const char* what) {
+    if (t_scope.rendering == nullptr) throw std::logic_error(std::string(what) + " is only used while a component renders");
+    return t_scope;
+}
+
+template <class R>
+R& reaction_hook(std::unique_ptr<HookBase>& slot, Scope& s, bool& fresh) {
+    if (!slot) {
+        auto h = std::make_unique<ReactionHook>();
+        h->reaction = std::make_shared<R>(s.rt, s.rendering);
+        slot = std::move(h);
+        fresh = true;
+    }
+    auto* h = dynamic_cast<ReactionHook*>(slot.get());
+    R* r = h ? dynamic_cast<R*>(h->reaction.get()) : nullptr;
+    if (r == nullptr) throw std::logic_error("a component called its hooks in another order");
+    return *r;
+}
+
+}  // namespace
+
+TaskCtx* current_task() { return t_scope.task; }
+Loop* current_loop() { return t_scope.rt ? &t_scope.rt->loop() : nullptr; }
+
+void resume_task(TaskCtx* ctx, std::coroutine_handle<> h) {
+    if (ctx == nullptr) {
+        h.resume();
+        return;
+    }
+    {
+        ScopeGuard g({ctx->rt, ctx->owner, ctx->tracker, ctx, nullptr});
+        h.resume();
+    }
+    if (ctx->task.done()) {
+        if (auto e = ctx->task.handle().promise().error) report("task failed", e);
+        ctx->on_done(ctx);  // may destroy ctx
+    }
+}
+
+bool in_render() { return t_scope.rt != nullptr && t_scope.rt->rendering(); }
+void defer_write(std::move_only_function<void()> write) { t_scope.rt->defer(std::move(write)); }
+
+void SignalCore::track() {
+    Observer* t = t_scope.tracker;
+    if (t == nullptr) return;
+    for (std::size_t i = subs_.size(), n = 0; i > 0 && n < 4; --i, ++n) {
+        if (subs_[i - 1].raw == t && subs_[i - 1].generation == t->generation) return;
+    }
+    if (subs_.size() >= 64 && (subs_.size() & (subs_.size() - 1)) == 0) {
+        std::erase_if(subs_, [](const Sub& s) {
+            auto o = s.weak.lock();
+            return !o || o->generation != s.generation;
+        });
+    }
+    subs_.push_back(Sub{t, t->weak_from_this(), t->generation});
+}
+
+void SignalCore::notify() {
+    if (subs_.empty()) return;
+    auto subs = std::move(subs_);
+    subs_.clear();
+    for (auto& s : subs) {
+        if (auto o = s.weak.lock(); o && o->generation == s.generation) o->invalidate();
+    }
+}
+
+std::unique_ptr<HookBase>& next_hook_slot() {
+    Instance* inst = rendering_scope("a hook").rendering;
+    if (inst->hook_index == inst->hooks.size()) inst->hooks.emplace_back();
+    return inst->hooks[inst->hook_index++];
+}
+
+void provide(std::type_index type, std::shared_ptr<void> value) {
+    rendering_scope("provide_context").rendering->contexts[type] = std::move(value);
+}
+
+std::shared_ptr<void> find_context(std::type_index type) {
+    for (Instance* i = t_scope.owner; i != nullptr; i = i->parent) {
+        if (auto it = i->contexts.find(type); it != i->contexts.end()) return it->second;
+    }
+    return nullptr;
+}
+
+void use_effect_impl(std::function<std::function<void()>()> body) {
+    Scope& s = rendering_scope("use_effect");
+    bool fresh = false;
+    auto& e = reaction_hook<Effect>(next_hook_slot(), s, fresh);
+    e.body = std::move(body);
+    if (fresh) e.invalidate();
+}
+
+void use_resource_impl(std::function<Task<void>()> start) {
+    Scope& s = rendering_scope("use_resource");
+    bool fresh = false;
+    auto& r = reaction_hook<ResourceRun>(next_hook_slot(), s, fresh);
+    r.start = std::move(start);
+    if (fresh) r.invalidate();
+}
+
+}  // namespace detail
+
+using detail::Instance;
+using detail::t_scope;
+
+Sleep::~Sleep() {
+    if (timer_ != 0) loop_->cancel_timer(timer_);
+}
+
+void Sleep::await_suspend(std::coroutine_handle<> h) {
+    loop_ = detail::current_loop();
+    if (loop_ == nullptr) throw std::logic_error("sleep needs a running task of a runtime");
+    ctx_ = detail::current_task();
+    h_ = h;
+    timer_ = loop_->start_timer(ms_, [this] {
+        timer_ = 0;
+        detail::resume_task(ctx_, h_);  // may destroy *this
+    });
+}
+
+Runtime* current_runtime() { return t_scope.rt; }
+
+void use_drop(std::function<void()> fn) {
+    detail::use_hook<detail::DropHook>([] { return std::make_unique<detail::DropHook>(); }).fn = std::move(fn);
+}
+
+void spawn(Task<void> task) {
+    Runtime* rt = t_scope.rt;
+    if (rt == nullptr) throw std::logic_error("spawn needs a runtime");
+    Instance* owner = t_scope.owner ? t_scope.owner : rt->root_instance();
+    if (owner == nullptr || !owner->mounted) return;
+    owner->tasks.push_back(std::make_unique<detail::TaskCtx>(detail::TaskCtx{rt, owner, nullptr, std::move(task), {}}));
+    auto it = std::prev(owner->tasks.end());
+    (*it)->on_done = [owner, it](detail::TaskCtx*) { owner->tasks.erase(it); };
+    detail::resume_task(it->get(), (*it)->task.handle());
+}
+
+void run_script(std::string script) {
+    Runtime* rt = t_scope.rt;
+    if (rt == nullptr) throw std::logic_error("run_script needs a runtime");
+    rt->run_script(std::move(script));
+}
+
+Navigator use_navigator() {
+    Runtime* rt = t_scope.rt;
+    if (rt == nullptr) throw std::logic_error("use_navigator needs a runtime");
+    return Navigator(&rt->history());
+}
+
+Runtime::Runtime(PageHost& host, Loop& loop) : host_(host), loop_(loop) {}
+
+Runtime::~Runtime() {
+    *alive_ = false;
+    unmount_root();
+}
+
+void Runtime::unmount_root() {
+    if (!root_) return;
+    detail::ScopeGuard g({this, nullptr, nullptr, nullptr, nullptr});
+    rendering_ = true;
+    unmount(*root_);
+    rendering_ = false;
+    // Writes of drop hooks are applied for whatever still reads them.
+    auto writes = std::move(deferred_);
+    deferred_.clear();
+    for (auto& w : writes) w();
+}
+
+const Node* Runtime::root_output() const { return root_ ? &root_->output : nullptr; }
+
+void Runtime::mount(Node root) {
+    unmount_root();
+    root_node_ = std::move(root);
+    root_ = std::make_shared<Instance>(this, nullptr, "", std::make_shared<detail::RootSpec>(&root_node_));
+    flush();
+}
+
+void Runtime::schedule() {
+    if (flush_posted_ || !root_) return;
+    flush_posted_ = true;
+    loop_.post([this, alive = std::weak_ptr<bool>(alive_)] {
+        if (auto a = alive.lock(); a && *a) flush();
+    });
+}
+
+void Runtime::queue_reaction(std::weak_ptr<detail::Reaction> r) {
+    reactions_.push_back(std::move(r));
+    schedule();
+}
+
+void Runtime::defer(std::move_only_function<void()> write) { deferred_.push_back(std::move(write)); }
+
+void Runtime::run_script(std::string script) {
+    scripts_.push_back(std::move(script));
+    schedule();
+}
+
+void Runtime::flush() {
+    flush_posted_ = false;
+    detail::ScopeGuard g({this, nullptr, nullptr, nullptr, nullptr});
+    rendering_ = true;
+    try {
+        visit(*root_);
+    } catch (...) {
+        rendering_ = false;
+        throw;
+    }
+    rendering_ = false;
+    // Writes made during the render: applied now, rendered on the next idle turn.
+    auto writes = std::move(deferred_);
+    deferred_.clear();
+    for (auto& w : writes) w();
+    auto reactions = std::move(reactions_);
+    reactions_.clear();
+    for (auto& w : reactions) {
+        if (auto r = w.lock()) r->run();
+    }
+    send();
+}
+
+void Runtime::send() {
+    PageUpdate u;
+    write_html(root_->output, u.html, u.raw);
+    if (scripts_.empty() && last_.generation != 0 && u.html == last_.html && u.raw.size() == last_.raw.size() &&
+        std::equal(u.raw.begin(), u.raw.end(), last_.raw.begin(),
+                   [](const RawInsert& a, const RawInsert& b) { return a.id == b.id && a.html == b.html; }))
+        return;
+    u.generation = last_.generation + 1;
+    u.scripts = std::move(scripts_);
+    scripts_.clear();
+    host_.show(u);
+    u.scripts.clear();
+    last_ = std::move(u);
+}
+
+void Runtime::visit(Instance& inst) {
+    if (inst.dirty) {
+        render(inst);
+        return;
+    }
+    for (std::size_t i = 0; i < inst.children.size(); ++i) visit(*inst.children[i]);
+}
+
+void Runtime::forget_handlers(Instance& inst) {
+    for (auto& id : inst.handler_ids) handlers_.erase(id);
+    inst.handler_ids.clear();
+}
+
+void Runtime::render(Instance& inst) {
+    ++inst.generation;
+    inst.dirty = false;
+    forget_handlers(inst);
+    // A render may stop before its later hooks (a screen still waiting for content) and call them
+    // on a later render; only the type at each position must stay the same.
+    inst.hook_index = 0;
+    Node out;
+    {
+        detail::ScopeGuard g({this, &inst, &inst, nullptr, &inst});
+        out = inst.spec->render();
+    }
+    inst.output = std::move(out);
+    std::unordered_map<std::string, std::shared_ptr<Instance>> old;
+    old.reserve(inst.children.size());
+    for (auto& c : inst.children) {
+        // Two siblings given the same key: the second one cannot be matched again.
+        if (auto [it, fresh] = old.try_emplace(c->slot, c); !fresh) unmount(*c);
+    }
+    inst.children.clear();
+    bind(inst, inst.output, "", 0, &old);
+    for (auto& [slot, child] : old) unmount(*child);
+}
+
+void Runtime::bind(Instance& inst, Node& node, const std::string& path, std::size_t index, void* old_map) {
+    auto& old = *static_cast<std::unordered_map<std::string, std::shared_ptr<Instance>>*>(old_map);
+    auto bind_children = [&](std::vector<Node>& children) {
+        const std::string here = path + "." + std::to_string(index);
+        for (std::size_t i = 0; i < children.size(); ++i) bind(inst, children[i], here, i, old_map);
+    };
+    if (auto* e = std::get_if<Element>(&node.v)) {
+        auto add = [&](bool has, std::string& id) {
+            if (!has) return;
+            id.assign(1, 'h').append(std::to_string(next_handler_++));
+            handlers_.emplace(id, HandlerEntry{&inst, e});
+            inst.handler_ids.push_back(id);
+        };
+        add(static_cast<bool>(e->on_click), e->click_id);
+        add(static_cast<bool>(e->on_input), e->input_id);
+        add(static_cast<bool>(e->on_submit), e->submit_id);
+        bind_children(e->children);
+    } else if (auto* f = std::get_if<Fragment>(&node.v)) {
+        bind_children(f->children);
+    } else if (auto* c = std::get_if<ComponentCall>(&node.v)) {
+        std::string slot = c->key.empty() ? path + "." + std::to_string(index) : path + ".k" + c->key;
+        std::shared_ptr<Instance> child;
+        if (auto it = old.find(slot); it != old.end() && it->second->spec->same_component(*c->spec)) {
+            child = std::move(it->second);
+            old.erase(it);
+            const bool same = child->spec->same_props(*c->spec);
+            child->spec = c->spec;
+            if (same) visit(*child);
+            else render(*child);
+        } else {
+            child = std::make_shared<Instance>(this, &inst, slot, c->spec);
+            render(*child);
+        }
+        c->rendered = &child->output;
+        inst.children.push_back(std::move(child));
+    }
+}
+
+void Runtime::unmount(Instance& inst) {
+    for (auto it = inst.children.rbegin(); it != inst.children.rend(); ++it) unmount(**it);
+    inst.children.clear();
+    inst.mounted = false;
+    ++inst.generation;
+    forget_handlers(inst);
+    {
+        detail::ScopeGuard g({this, &inst, nullptr, nullptr, nullptr});
+        for (auto& h : inst.hooks) {
+            if (h) h->unmount();
+        }
+    }
+    inst.tasks.clear();
+    inst.hooks.clear();
+}
+
+void Runtime::dispatch(const PageEvent& event) {
+    if (!root_) return;
+    if (event.kind == PageEvent::Kind::Link) {
+        if (event.href.starts_with("/") && !event.href.starts_with("//")) {
+            detail::ScopeGuard g({this, root_.get(), nullptr, nullptr, nullptr});
+            history_.push(event.href);
+        }
+        return;
+    }
+    auto it = handlers_.find(event.handler);
+    if (it == handlers_.end()) return;
+    Instance* owner = it->second.owner;
+    Element* e = it->second.element;
+    detail::ScopeGuard g({this, owner, nullptr, nullptr, nullptr});
+    try {
+        switch (event.kind) {
+            case PageEvent::Kind::Click:
+                if (e->click_id == event.handler) std::function<void()>(e->on_click)();
+                break;
+            case PageEvent::Kind::Input:
+                if (e->input_id == event.handler) std::function<void(const std::string&)>(e->on_input)(event.value);
+                break;
+            case PageEvent::Kind::Submit:
+                if (e->submit_id == event.handler) std::function<void(const FormValues&)>(e->on_submit)(event.form);
+                break;
+            case PageEvent::Kind::Link: break;
+        }
+    } catch (...) {
+        detail::report("event handler failed", std::current_exception());
+    }
+}
+
+}  // namespace vorla::framework

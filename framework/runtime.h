@@ -1,0 +1,247 @@
+#pragma once
+
+// The component runtime: renders a tree of components into page updates for a PageHost, keeps
+// hook state per component instance, runs effects, resources and tasks on a Loop, and takes the
+// page's events.
+//
+//   GLibLoop loop;
+//   Runtime rt(host, loop);
+//   rt.mount(component(App));          // first page shown at once
+//   host callback: rt.dispatch(event); // re-render happens on the next idle turn
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <typeindex>
+#include <utility>
+#include <vector>
+
+#include "framework/loop.h"
+#include "framework/node.h"
+#include "framework/page.h"
+#include "framework/router.h"
+#include "framework/signal.h"
+#include "framework/task.h"
+
+namespace vorla::framework {
+
+namespace detail {
+class Instance;
+class Reaction;
+}  // namespace detail
+
+class Runtime {
+public:
+    Runtime(PageHost& host, Loop& loop);
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    // Renders root (usually a component) and shows the first page before returning.
+    void mount(Node root);
+    // Feeds one event of the page. Events naming a handler of an older render, or none, are dropped;
+    // a Link event pushes its path onto the history when it is an internal path ("/...").
+    void dispatch(const PageEvent& event);
+    // Queues a script to run in the page after the next update (one is sent even if nothing changed).
+    void run_script(std::string script);
+
+    History& history() { return history_; }
+    Loop& loop() { return loop_; }
+    // The last page sent (html and raw inserts).
+    const PageUpdate& last_update() const { return last_; }
+    const Node* root_output() const;
+
+    // Internal: used by the hooks.
+    void schedule();
+    void queue_reaction(std::weak_ptr<detail::Reaction> r);
+    void defer(std::move_only_function<void()> write);
+    bool rendering() const { return rendering_; }
+    detail::Instance* root_instance() { return root_.get(); }
+
+private:
+    void flush();
+    void unmount_root();
+    void render(detail::Instance& inst);
+    void visit(detail::Instance& inst);
+    void unmount(detail::Instance& inst);
+    void bind(detail::Instance& inst, Node& node, const std::string& path, std::size_t index, void* old_map);
+    void forget_handlers(detail::Instance& inst);
+    void send();
+
+    PageHost& host_;
+    Loop& loop_;
+    History history_;
+    Node root_node_;
+    std::shared_ptr<detail::Instance> root_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    bool flush_posted_ = false;
+    bool rendering_ = false;
+    std::uint64_t next_handler_ = 1;
+    struct HandlerEntry {
+        detail::Instance* owner;
+        Element* element;
+    };
+    std::unordered_map<std::string, HandlerEntry> handlers_;
+    std::vector<std::move_only_function<void()>> deferred_;
+    std::vector<std::weak_ptr<detail::Reaction>> reactions_;
+    std::vector<std::string> scripts_;
+    PageUpdate last_;
+};
+
+// The runtime of the component, handler, effect or task that is running, or null.
+Runtime* current_runtime();
+
+namespace detail {
+
+struct HookBase {
+    virtual ~HookBase() = default;
+    virtual void unmount() {}
+};
+
+// The hook at the current position of the rendering component (null on its first render).
+std::unique_ptr<HookBase>& next_hook_slot();
+
+template <class H, class Make>
+H& use_hook(Make make) {
+    auto& slot = next_hook_slot();
+    if (!slot) slot = make();
+    auto* h = dynamic_cast<H*>(slot.get());
+    if (h == nullptr) throw std::logic_error("a component called its hooks in another order");
+    return *h;
+}
+
+void provide(std::type_index type, std::shared_ptr<void> value);
+std::shared_ptr<void> find_context(std::type_index type);
+
+void use_effect_impl(std::function<std::function<void()>()> body);
+void use_resource_impl(std::function<Task<void>()> start);
+
+template <class T>
+struct SignalHook : HookBase {
+    explicit SignalHook(T v) : signal(std::move(v)) {}
+    Signal<T> signal;
+};
+
+template <class T>
+struct ResourceSignals : HookBase {
+    Signal<std::optional<T>> value;
+    Signal<bool> pending{true};
+};
+
+template <class T>
+Task<void> resource_run(Task<T> inner, Signal<std::optional<T>> value, Signal<bool> pending) {
+    if (!pending.peek()) pending.set(true);
+    T result = co_await inner;
+    value.set(std::move(result));
+    pending.set(false);
+}
+
+template <class T>
+struct TaskValue;
+template <class T>
+struct TaskValue<Task<T>> {
+    using type = T;
+};
+
+}  // namespace detail
+
+// State kept by this component instance, created from init at its first render.
+template <class T>
+Signal<T> use_signal(T init) {
+    return detail::use_hook<detail::SignalHook<T>>([&] { return std::make_unique<detail::SignalHook<T>>(std::move(init)); })
+        .signal;
+}
+// Same, with the first value made by make() only at the first render.
+template <class F>
+auto use_signal_with(F make) {
+    using T = std::invoke_result_t<F&>;
+    return detail::use_hook<detail::SignalHook<T>>([&] { return std::make_unique<detail::SignalHook<T>>(make()); }).signal;
+}
+
+// Contexts by type. A provided value is seen by the providing component and everything below it.
+// A context is not itself reactive: put signal handles in it.
+template <class T>
+void provide_context(T value) {
+    detail::provide(std::type_index(typeid(T)), std::make_shared<T>(std::move(value)));
+}
+template <class T>
+std::optional<T> try_use_context() {
+    auto p = detail::find_context(std::type_index(typeid(T)));
+    if (!p) return std::nullopt;
+    return *static_cast<T*>(p.get());
+}
+template <class T>
+T use_context() {
+    auto v = try_use_context<T>();
+    if (!v) throw std::logic_error(std::string("no context provided for ") + typeid(T).name());
+    return std::move(*v);
+}
+
+// Runs body after the render, and again after any render once a signal it read has changed.
+// body may return a cleanup (std::function<void()>), run before the next run and at unmount.
+// The latest body given is the one run.
+template <class F>
+void use_effect(F body) {
+    if constexpr (std::is_void_v<std::invoke_result_t<F&>>) {
+        detail::use_effect_impl([body = std::move(body)]() mutable -> std::function<void()> {
+            body();
+            return {};
+        });
+    } else {
+        detail::use_effect_impl([body = std::move(body)]() mutable -> std::function<void()> { return body(); });
+    }
+}
+
+// Runs fn when the component is removed.
+void use_drop(std::function<void()> fn);
+
+template <class T>
+class Resource {
+public:
+    Resource(Signal<std::optional<T>> value, Signal<bool> pending) : value_(value), pending_(pending) {}
+    const std::optional<T>& value() const { return value_.read(); }
+    const std::optional<T>& peek() const { return value_.peek(); }
+    bool pending() const { return pending_.read(); }
+
+private:
+    Signal<std::optional<T>> value_;
+    Signal<bool> pending_;
+};
+
+// make() returns the Task of one run. It runs after the first render and again when a signal read
+// by its last run changes; a run still pending is then dropped and writes nothing. The value of
+// the last completed run stays until the next run completes. make must not be a coroutine lambda
+// with captures: let it call a coroutine function with its inputs as parameters.
+template <class F>
+auto use_resource(F make) {
+    using T = typename detail::TaskValue<std::invoke_result_t<F&>>::type;
+    auto& sig = detail::use_hook<detail::ResourceSignals<T>>([] { return std::make_unique<detail::ResourceSignals<T>>(); });
+    detail::use_resource_impl([make = std::move(make), value = sig.value, pending = sig.pending]() mutable {
+        return detail::resource_run<T>(make(), value, pending);
+    });
+    return Resource<T>(sig.value, sig.pending);
+}
+
+// Starts task at once as a task of the running component (or of the root outside any); it is
+// destroyed, whatever it waits for, when that component is removed.
+void spawn(Task<void> task);
+
+// Queues a script for the page of the running runtime (see Runtime::run_script).
+void run_script(std::string script);
+
+// Spawns make()'s task at the first render of this component only.
+template <class F>
+void use_spawn(F make) {
+    auto& once = detail::use_hook<detail::SignalHook<bool>>([] { return std::make_unique<detail::SignalHook<bool>>(false); });
+    if (once.signal.peek()) return;
+    once.signal = Signal<bool>(true);
+    spawn(make());
+}
+
+// The history of the running runtime.
+Navigator use_navigator();
+
+}  // namespace vorla::framework

@@ -1,0 +1,381 @@
+#include "framework/shell.h"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <string_view>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "framework/bridge.h"
+
+namespace vorla::framework {
+
+namespace {
+
+constexpr const char* kScheme = "vorla";
+constexpr std::string_view kPage = "vorla://app/";
+constexpr const char* kChannel = "vorla";
+
+// Only the bridge scripts, run by the web view itself, may act in the page; content markup can
+// neither script, connect nor leave.
+constexpr std::string_view kPolicy =
+    "default-src 'none'; script-src 'none'; object-src 'none'; connect-src 'none'; frame-src 'none'; "
+    "img-src 'self' vorla: data: http: https:; style-src 'self' vorla: 'unsafe-inline'; "
+    "font-src 'self' vorla: data:; media-src 'self' vorla: data: http: https:; base-uri 'none'; "
+    "form-action 'none'";
+
+std::string page_html(const WindowConfig& config) {
+    // A style element ends only at "</style"; the sheet itself never needs that sequence.
+    std::string style = config.head_style;
+    for (auto at = style.find("</"); at != std::string::npos; at = style.find("</", at + 3)) style.replace(at, 2, "<\\/");
+    std::string html = "<!DOCTYPE html><html lang=\"fr\"><head><meta charset=\"utf-8\">"
+                       "<meta http-equiv=\"Content-Security-Policy\" content=\"";
+    html += bridge::escape_html(kPolicy);
+    html += "\"><title>";
+    html += bridge::escape_html(config.title);
+    html += "</title><style>";
+    html += style;
+    html += "</style></head><body><div id=\"app\"></div></body></html>";
+    return html;
+}
+
+// A plain relative file name under the assets folder, or nothing.
+bool plain_asset_path(std::string_view path) {
+    if (path.empty()) return false;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        auto end = path.find('/', start);
+        if (end == std::string_view::npos) end = path.size();
+        auto part = path.substr(start, end - start);
+        if (part.empty() || part == "." || part == ".." || part.find_first_of("\\%:") != std::string_view::npos ||
+            part.find('\0') != std::string_view::npos)
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+std::string js_text(JSCValue* object, const char* name) {
+    JSCValue* member = jsc_value_object_get_property(object, name);
+    std::string out;
+    if (jsc_value_is_string(member)) {
+        char* text = jsc_value_to_string(member);
+        out = text;
+        g_free(text);
+    }
+    g_object_unref(member);
+    return out;
+}
+
+std::vector<std::pair<std::string, std::string>> js_pairs(JSCValue* object, const char* name) {
+    std::vector<std::pair<std::string, std::string>> out;
+    JSCValue* list = jsc_value_object_get_property(object, name);
+    if (jsc_value_is_array(list)) {
+        JSCValue* length = jsc_value_object_get_property(list, "length");
+        const auto count = jsc_value_to_int32(length);
+        g_object_unref(length);
+        for (int i = 0; i < count; ++i) {
+            JSCValue* pair = jsc_value_object_get_property_at_index(list, static_cast<guint>(i));
+            if (jsc_value_is_array(pair)) {
+                JSCValue* key = jsc_value_object_get_property_at_index(pair, 0);
+                JSCValue* value = jsc_value_object_get_property_at_index(pair, 1);
+                if (jsc_value_is_string(key) && jsc_value_is_string(value)) {
+                    char* k = jsc_value_to_string(key);
+                    char* v = jsc_value_to_string(value);
+                    out.emplace_back(k, v);
+                    g_free(k);
+                    g_free(v);
+                }
+                g_object_unref(key);
+                g_object_unref(value);
+            }
+            g_object_unref(pair);
+        }
+    }
+    g_object_unref(list);
+    return out;
+}
+
+}  // namespace
+
+std::filesystem::path assets_beside_executable() {
+    std::error_code error;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) return {};
+    return exe.parent_path() / "assets";
+}
+
+struct Shell::Impl {
+    WindowConfig config;
+    std::string page;
+    WebKitWebContext* context = nullptr;
+    GtkWidget* window = nullptr;
+    WebKitWebView* view = nullptr;
+    std::function<void(const PageEvent&)> sink;
+    std::function<void(std::uint64_t)> patched;
+
+    bool ready = false;                    // the bridge in the page has started
+    bool shown_once = false;               // `last` holds an update
+    PageUpdate last;                       // the newest update, with the scripts not yet run
+    std::vector<std::string> waiting;      // scripts not yet run because the page was not ready
+    std::unordered_set<std::string> live;  // handler ids of the newest render
+    std::uint64_t heard = 0;               // number of the last page message
+    std::uint64_t heard_at_render = 0;     // ... when the newest update was given
+    bool loading_page = false;             // the program itself asked for its page
+
+    explicit Impl(WindowConfig c) : config(std::move(c)), page(page_html(config)) {}
+
+    void send(const PageUpdate& update) {
+        struct Done {
+            Impl* impl;
+            std::uint64_t generation;
+        };
+        auto script = bridge::apply_script(update, heard_at_render);
+        webkit_web_view_evaluate_javascript(
+            view, script.data(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
+            +[](GObject* source, GAsyncResult* result, gpointer data) {
+                auto* done = static_cast<Done*>(data);
+                GError* error = nullptr;
+                if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error))
+                    g_object_unref(value);
+                if (error) {
+                    g_warning("page update failed: %s", error->message);
+                    g_error_free(error);
+                } else if (done->impl->patched) {
+                    done->impl->patched(done->generation);
+                }
+                delete done;
+            },
+            new Done{this, update.generation});
+    }
+
+    void run_script(const std::string& script) {
+        webkit_web_view_evaluate_javascript(view, script.data(), static_cast<gssize>(script.size()), nullptr,
+                                            nullptr, nullptr, nullptr, nullptr);
+    }
+
+    void bridge_ready() {
+        ready = true;
+        heard_at_render = heard;
+        // Updates given before the page was there: the newest stands for them all.
+        if (shown_once) send_last();
+        for (auto& script : std::exchange(waiting, {})) run_script(script);
+    }
+
+    // Sends the newest page; its scripts run once only.
+    void send_last() {
+        send(last);
+        last.scripts.clear();
+    }
+
+    void message(JSCValue* value) {
+        if (!jsc_value_is_object(value)) return;
+        JSCValue* seq = jsc_value_object_get_property(value, "seq");
+        if (jsc_value_is_number(seq)) heard = static_cast<std::uint64_t>(jsc_value_to_double(seq));
+        g_object_unref(seq);
+        const auto kind = js_text(value, "kind");
+        if (kind == "ready") {
+            bridge_ready();
+            return;
+        }
+        PageEvent event;
+        if (kind == "click") {
+            event.kind = PageEvent::Kind::Click;
+        } else if (kind == "input") {
+            event.kind = PageEvent::Kind::Input;
+            event.value = js_text(value, "value");
+        } else if (kind == "submit") {
+            event.kind = PageEvent::Kind::Submit;
+            event.form = js_pairs(value, "form");
+        } else if (kind == "link") {
+            event.kind = PageEvent::Kind::Link;
+            event.href = js_text(value, "href");
+            if (!event.href.starts_with('/') || event.href.starts_with("//")) return;
+        } else {
+            return;
+        }
+        if (event.kind != PageEvent::Kind::Link) {
+            event.handler = js_text(value, "handler");
+            if (!live.contains(event.handler)) return;
+        }
+        if (sink) sink(event);
+    }
+
+    void serve(WebKitURISchemeRequest* request) {
+        const std::string_view path = webkit_uri_scheme_request_get_path(request);
+        std::string_view uri = webkit_uri_scheme_request_get_uri(request);
+        if (uri == kPage) {
+            GInputStream* stream = g_memory_input_stream_new_from_data(g_strndup(page.data(), page.size()),
+                                                                       static_cast<gssize>(page.size()), g_free);
+            webkit_uri_scheme_request_finish(request, stream, static_cast<gint64>(page.size()), "text/html");
+            g_object_unref(stream);
+            return;
+        }
+        const auto name = path.starts_with('/') ? path.substr(1) : path;
+        GError* error = nullptr;
+        if (uri.starts_with(kPage) && !config.assets.empty() && plain_asset_path(name)) {
+            const auto file_path = config.assets / std::filesystem::path(std::string(name));
+            std::error_code ec;
+            if (std::filesystem::is_regular_file(file_path, ec)) {
+                gchar* data = nullptr;
+                gsize size = 0;
+                if (g_file_get_contents(file_path.c_str(), &data, &size, &error)) {
+                    gchar* type = g_content_type_guess(file_path.c_str(), reinterpret_cast<const guchar*>(data), size, nullptr);
+                    gchar* mime = g_content_type_get_mime_type(type);
+                    GInputStream* stream = g_memory_input_stream_new_from_data(data, static_cast<gssize>(size), g_free);
+                    webkit_uri_scheme_request_finish(request, stream, static_cast<gint64>(size), mime);
+                    g_object_unref(stream);
+                    g_free(mime);
+                    g_free(type);
+                    return;
+                }
+            }
+        }
+        if (!error) error = g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "not found");
+        webkit_uri_scheme_request_finish_error(request, error);
+        g_error_free(error);
+    }
+
+    // The view only ever shows the program's page: other links go to the system or nowhere.
+    bool decide(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type) {
+        if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
+            return false;
+        auto* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+        std::string_view uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+        // The page is loaded once; content cannot reload it (a refresh in an insert would loop).
+        if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && uri == kPage && loading_page) {
+            loading_page = false;
+            webkit_policy_decision_use(decision);
+            return true;
+        }
+        // Only a link the user followed may open the browser; markup cannot trigger it alone.
+        const bool followed = webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED;
+        const bool external = uri.starts_with("http://") || uri.starts_with("https://") || uri.starts_with("mailto:");
+        if (followed && external) {
+            std::string target(uri);
+            gchar* argv[] = {const_cast<gchar*>("xdg-open"), target.data(), nullptr};
+            GError* error = nullptr;
+            if (!g_spawn_async(nullptr, argv, nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr, &error)) {
+                g_warning("cannot open %s: %s", target.c_str(), error->message);
+                g_error_free(error);
+            }
+        }
+        webkit_policy_decision_ignore(decision);
+        return true;
+    }
+};
+
+Shell::Shell(WindowConfig config) : impl_(std::make_unique<Impl>(std::move(config))) {
+    gtk_init(nullptr, nullptr);
+    Impl* impl = impl_.get();
+
+    // Nothing of the page is kept on disk: it has no storage, and its pictures are fetched afresh.
+    impl->context = webkit_web_context_new_ephemeral();
+    WebKitWebContext* context = impl->context;
+    webkit_web_context_register_uri_scheme(
+        context, kScheme,
+        +[](WebKitURISchemeRequest* request, gpointer data) { static_cast<Impl*>(data)->serve(request); }, impl,
+        nullptr);
+    if (impl->config.automation) {
+        webkit_web_context_set_automation_allowed(context, TRUE);
+        g_signal_connect(context, "automation-started",
+                         G_CALLBACK(+[](WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
+                             g_signal_connect(session, "create-web-view",
+                                              G_CALLBACK(+[](WebKitAutomationSession*, gpointer d) -> WebKitWebView* {
+                                                  return static_cast<Impl*>(d)->view;
+                                              }),
+                                              data);
+                         }),
+                         impl);
+    }
+
+    WebKitUserContentManager* content = webkit_user_content_manager_new();
+    g_signal_connect(content, (std::string("script-message-received::") + kChannel).c_str(),
+                     G_CALLBACK(+[](WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
+                         static_cast<Impl*>(data)->message(webkit_javascript_result_get_js_value(result));
+                     }),
+                     impl);
+    webkit_user_content_manager_register_script_message_handler(content, kChannel);
+    const auto script = std::string(bridge::page_script());
+    WebKitUserScript* user_script = webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                           WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, user_script);
+    webkit_user_script_unref(user_script);
+
+    impl->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content,
+                                              "is-controlled-by-automation", impl->config.automation ? TRUE : FALSE,
+                                              nullptr));
+    g_object_unref(content);
+    WebKitSettings* settings = webkit_web_view_get_settings(impl->view);
+    webkit_settings_set_enable_developer_extras(settings, FALSE);
+    webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+
+    g_signal_connect(impl->view, "decide-policy",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                    gpointer data) -> gboolean { return static_cast<Impl*>(data)->decide(decision, type); }),
+                     impl);
+
+    impl->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_title(GTK_WINDOW(impl->window), impl->config.title.c_str());
+    gtk_window_set_default_size(GTK_WINDOW(impl->window), 1280, 800);
+    if (impl->config.maximized) gtk_window_maximize(GTK_WINDOW(impl->window));
+    gtk_container_add(GTK_CONTAINER(impl->window), GTK_WIDGET(impl->view));
+    g_signal_connect(impl->window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
+                         auto* impl = static_cast<Impl*>(data);
+                         impl->window = nullptr;
+                         impl->view = nullptr;
+                         if (gtk_main_level() > 0) gtk_main_quit();
+                     }),
+                     impl);
+    // A WebDriver session that ends closes its browsing context: that is the window here.
+    g_signal_connect(impl->view, "close", G_CALLBACK(+[](WebKitWebView*, gpointer data) {
+                         auto* impl = static_cast<Impl*>(data);
+                         if (impl->window) gtk_widget_destroy(impl->window);
+                     }),
+                     impl);
+
+    impl->loading_page = true;
+    webkit_web_view_load_uri(impl->view, std::string(kPage).c_str());
+}
+
+Shell::~Shell() {
+    if (impl_->window) gtk_widget_destroy(impl_->window);
+    g_object_unref(impl_->context);
+}
+
+void Shell::on_event(std::function<void(const PageEvent&)> sink) { impl_->sink = std::move(sink); }
+
+void Shell::on_patched(std::function<void(std::uint64_t)> done) { impl_->patched = std::move(done); }
+
+void Shell::show(const PageUpdate& update) {
+    impl_->live = bridge::handler_ids(update.html);
+    impl_->heard_at_render = impl_->heard;
+    // Only the newest page matters, but every script still runs once the page is there.
+    auto scripts = std::move(impl_->last.scripts);
+    impl_->last = update;
+    scripts.insert(scripts.end(), update.scripts.begin(), update.scripts.end());
+    impl_->last.scripts = std::move(scripts);
+    impl_->shown_once = true;
+    if (impl_->ready && impl_->view) impl_->send_last();
+}
+
+void Shell::eval(std::string script) {
+    if (impl_->ready && impl_->view)
+        impl_->run_script(script);
+    else
+        impl_->waiting.push_back(std::move(script));
+}
+
+void Shell::present() {
+    if (impl_->window) gtk_widget_show_all(impl_->window);
+}
+
+void Shell::run() {
+    if (!impl_->window) return;
+    present();
+    gtk_main();
+}
+
+}  // namespace vorla::framework

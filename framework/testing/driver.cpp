@@ -1,0 +1,290 @@
+#include "framework/testing/driver.h"
+
+#include <stdexcept>
+
+namespace vorla::framework::testing {
+
+namespace {
+
+struct Snap {
+    Found found;
+    int parent = -1;
+    int depth = 0;
+};
+
+struct Builder {
+    std::vector<Snap> out;
+    std::vector<int> stack;
+
+    void walk(const Node& node) {
+        if (auto* t = std::get_if<Text>(&node.v)) {
+            for (int i : stack) out[i].found.text += t->text;
+        } else if (auto* f = std::get_if<Fragment>(&node.v)) {
+            for (const Node& c : f->children) walk(c);
+        } else if (auto* c = std::get_if<ComponentCall>(&node.v)) {
+            if (c->rendered) walk(*c->rendered);
+        } else if (auto* e = std::get_if<Element>(&node.v)) {
+            Snap s;
+            s.parent = stack.empty() ? -1 : stack.back();
+            s.depth = static_cast<int>(stack.size());
+            Found& f = s.found;
+            f.tag = e->tag;
+            f.attrs = e->attrs;
+            if (!e->click_id.empty()) f.attrs.emplace_back("data-on-click", e->click_id);
+            if (!e->input_id.empty()) f.attrs.emplace_back("data-on-input", e->input_id);
+            if (!e->submit_id.empty()) f.attrs.emplace_back("data-on-submit", e->submit_id);
+            if (e->force_value) f.attrs.emplace_back("data-force-value", "");
+            f.raw = e->raw;
+            const Found* up = s.parent >= 0 ? &out[s.parent].found : nullptr;
+            f.click_handler = !e->click_id.empty() ? e->click_id : up ? up->click_handler : "";
+            f.input_handler = !e->input_id.empty() ? e->input_id : up ? up->input_handler : "";
+            f.submit_handler = !e->submit_id.empty() ? e->submit_id : up ? up->submit_handler : "";
+            auto href = f.attr("href");
+            f.href = e->tag == "a" && href ? *href : up ? up->href : "";
+            out.push_back(std::move(s));
+            const int me = static_cast<int>(out.size()) - 1;
+            if (e->tag == "input" || e->tag == "textarea" || e->tag == "select") {
+                auto name = out[me].found.attr("name");
+                if (name) {
+                    std::string value = out[me].found.attr("value").value_or("");
+                    for (int i = out[me].parent; i >= 0; i = out[i].parent) {
+                        if (out[i].found.tag == "form") {
+                            out[i].found.form.emplace_back(*name, value);
+                            break;
+                        }
+                    }
+                }
+            }
+            stack.push_back(me);
+            if (!e->raw) {
+                for (const Node& c : e->children) walk(c);
+            }
+            stack.pop_back();
+        }
+    }
+};
+
+std::vector<Snap> snapshot(const Runtime& rt) {
+    Builder b;
+    if (const Node* root = rt.root_output()) b.walk(*root);
+    // Fields are collected on the form; every element inside sees the form's values.
+    for (auto& s : b.out) {
+        if (s.found.tag == "form") continue;
+        for (int i = s.parent; i >= 0; i = b.out[i].parent) {
+            if (b.out[i].found.tag == "form") {
+                s.found.form = b.out[i].found.form;
+                break;
+            }
+        }
+    }
+    return b.out;
+}
+
+struct Compound {
+    std::string tag;
+    std::vector<std::string> ids, classes;
+    std::vector<std::pair<std::string, std::optional<std::string>>> attrs;
+};
+
+std::vector<Compound> parse_selector(std::string_view sel) {
+    std::vector<Compound> out;
+    std::size_t i = 0;
+    auto ident = [&] {
+        std::size_t start = i;
+        while (i < sel.size() && sel[i] != ' ' && sel[i] != '#' && sel[i] != '.' && sel[i] != '[' && sel[i] != ']' &&
+               sel[i] != '=')
+            ++i;
+        return std::string(sel.substr(start, i - start));
+    };
+    while (i < sel.size()) {
+        if (sel[i] == ' ') {
+            ++i;
+            continue;
+        }
+        Compound c;
+        while (i < sel.size() && sel[i] != ' ') {
+            char ch = sel[i];
+            if (ch == '#') {
+                ++i;
+                c.ids.push_back(ident());
+            } else if (ch == '.') {
+                ++i;
+                c.classes.push_back(ident());
+            } else if (ch == '[') {
+                ++i;
+                std::string name = ident();
+                std::optional<std::string> value;
+                if (i < sel.size() && sel[i] == '=') {
+                    ++i;
+                    if (i < sel.size() && (sel[i] == '"' || sel[i] == '\'')) {
+                        const char q = sel[i++];
+                        std::size_t end = sel.find(q, i);
+                        if (end == std::string_view::npos) throw std::invalid_argument("unclosed quote in selector");
+                        value = std::string(sel.substr(i, end - i));
+                        i = end + 1;
+                    } else {
+                        std::size_t end = sel.find(']', i);
+                        if (end == std::string_view::npos) throw std::invalid_argument("unclosed [ in selector");
+                        value = std::string(sel.substr(i, end - i));
+                        i = end;
+                    }
+                }
+                if (i >= sel.size() || sel[i] != ']') throw std::invalid_argument("unclosed [ in selector");
+                ++i;
+                c.attrs.emplace_back(std::move(name), std::move(value));
+            } else {
+                c.tag = ident();
+                if (c.tag.empty()) throw std::invalid_argument("bad selector");
+            }
+        }
+        out.push_back(std::move(c));
+    }
+    return out;
+}
+
+bool matches(const Found& f, const Compound& c) {
+    if (!c.tag.empty() && c.tag != f.tag) return false;
+    for (auto& id : c.ids) {
+        if (f.attr("id") != id) return false;
+    }
+    for (auto& cls : c.classes) {
+        if (!f.has_class(cls)) return false;
+    }
+    for (auto& [name, value] : c.attrs) {
+        auto v = f.attr(name);
+        if (!v || (value && *v != *value)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void HeadlessHost::show(const PageUpdate& update) {
+    last = update;
+    ++shows;
+    scripts.insert(scripts.end(), update.scripts.begin(), update.scripts.end());
+}
+
+std::optional<std::string> Found::attr(std::string_view name) const {
+    for (auto& [n, v] : attrs) {
+        if (n == name) return v;
+    }
+    return std::nullopt;
+}
+
+bool Found::has_class(std::string_view cls) const {
+    auto c = attr("class");
+    if (!c) return false;
+    std::string_view rest = *c;
+    while (!rest.empty()) {
+        const std::size_t sp = rest.find(' ');
+        if (rest.substr(0, sp) == cls) return true;
+        if (sp == std::string_view::npos) break;
+        rest.remove_prefix(sp + 1);
+    }
+    return false;
+}
+
+Driver::Driver() : runtime_(std::make_unique<Runtime>(host_, loop_)) {}
+Driver::~Driver() = default;
+
+void Driver::mount(Node root) {
+    runtime_->mount(std::move(root));
+    run_until_idle();
+}
+
+std::string Driver::text() const {
+    std::string out;
+    for (auto& s : snapshot(*runtime_)) {
+        if (s.parent < 0) out += s.found.text;
+    }
+    return out;
+}
+
+bool Driver::text_contains(std::string_view t) const { return text().find(t) != std::string::npos; }
+
+std::vector<Found> Driver::find_all(std::string_view selector) const {
+    const auto parts = parse_selector(selector);
+    const auto snaps = snapshot(*runtime_);
+    std::vector<Found> out;
+    if (parts.empty()) return out;
+    for (const auto& s : snaps) {
+        if (!matches(s.found, parts.back())) continue;
+        int need = static_cast<int>(parts.size()) - 2;
+        for (int i = s.parent; i >= 0 && need >= 0; i = snaps[i].parent) {
+            if (matches(snaps[i].found, parts[need])) --need;
+        }
+        if (need < 0) out.push_back(s.found);
+    }
+    return out;
+}
+
+Found Driver::find(std::string_view selector) const {
+    auto all = find_all(selector);
+    if (all.empty()) throw std::runtime_error("no element matches " + std::string(selector) + " in " + html());
+    return std::move(all.front());
+}
+
+std::optional<Found> Driver::find_text(std::string_view t) const {
+    const auto snaps = snapshot(*runtime_);
+    std::vector<bool> child_holds(snaps.size(), false);
+    for (const auto& s : snaps) {
+        if (s.parent >= 0 && s.found.text.find(t) != std::string::npos) child_holds[s.parent] = true;
+    }
+    for (std::size_t i = 0; i < snaps.size(); ++i) {
+        if (!child_holds[i] && snaps[i].found.text.find(t) != std::string::npos) return snaps[i].found;
+    }
+    return std::nullopt;
+}
+
+void Driver::click(const Found& el) {
+    if (!el.click_handler.empty()) {
+        fire(PageEvent{.kind = PageEvent::Kind::Click, .handler = el.click_handler});
+    } else if (!el.href.empty()) {
+        follow(el.href);
+    } else if (el.tag == "button" && el.attr("type") != "button" && !el.submit_handler.empty()) {
+        submit(el);
+    } else {
+        throw std::runtime_error("nothing to click on <" + el.tag + ">");
+    }
+}
+
+void Driver::click_text(std::string_view t) {
+    auto el = find_text(t);
+    if (!el) throw std::runtime_error("no element holds the text " + std::string(t));
+    click(*el);
+}
+
+void Driver::input(const Found& el, std::string value) {
+    if (el.input_handler.empty()) throw std::runtime_error("no input handler on <" + el.tag + ">");
+    fire(PageEvent{.kind = PageEvent::Kind::Input, .handler = el.input_handler, .value = std::move(value)});
+}
+
+void Driver::submit(const Found& el, FormValues values) {
+    if (el.submit_handler.empty()) throw std::runtime_error("no form to submit around <" + el.tag + ">");
+    FormValues form = el.form;
+    for (auto& [name, value] : values) {
+        bool replaced = false;
+        for (auto& f : form) {
+            if (f.first == name) {
+                f.second = value;
+                replaced = true;
+            }
+        }
+        if (!replaced) form.emplace_back(name, value);
+    }
+    fire(PageEvent{.kind = PageEvent::Kind::Submit, .handler = el.submit_handler, .form = std::move(form)});
+}
+
+void Driver::follow(std::string href) { fire(PageEvent{.kind = PageEvent::Kind::Link, .href = std::move(href)}); }
+
+void Driver::fire(const PageEvent& event) {
+    runtime_->dispatch(event);
+    run_until_idle();
+}
+
+void Driver::run_until_idle() { loop_.run_until_idle(); }
+void Driver::advance(std::uint64_t ms) { loop_.advance(ms); }
+void Driver::settle() { loop_.settle(); }
+
+}  // namespace vorla::framework::testing

@@ -1,0 +1,91 @@
+#pragma once
+
+// Headless driver for component tests: mounts a root on a virtual loop, keeps the pages it would
+// show, finds elements by selector or text, fires the events the page would send.
+//
+//   Driver d;
+//   d.mount(component(Counter));
+//   d.click(d.find("button"));     // runs the loop until idle
+//   EXPECT_EQ(d.find("button").text, "1");
+//   d.advance(900);                // virtual clock
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "framework/loop.h"
+#include "framework/node.h"
+#include "framework/page.h"
+#include "framework/runtime.h"
+
+namespace vorla::framework::testing {
+
+class HeadlessHost final : public PageHost {
+public:
+    void show(const PageUpdate& update) override;
+
+    PageUpdate last;
+    std::size_t shows = 0;
+    std::vector<std::string> scripts;  // every script asked for, in order
+};
+
+// One element of the page as it was when found.
+struct Found {
+    std::string tag;
+    std::vector<std::pair<std::string, std::string>> attrs;  // as rendered, handler attributes included
+    std::string text;                                        // all text inside, unescaped
+    std::optional<std::string> raw;                          // inner markup of a raw insert
+    // What a click, input or submit on this element reaches: the element or its nearest ancestor.
+    std::string click_handler, input_handler, submit_handler, href;
+    FormValues form;  // named fields of the enclosing form with their value attributes
+
+    std::optional<std::string> attr(std::string_view name) const;
+    bool has_class(std::string_view cls) const;
+};
+
+class Driver {
+public:
+    Driver();
+    ~Driver();
+
+    void mount(Node root);
+
+    const std::string& html() const { return host_.last.html; }
+    std::string text() const;  // all text of the page
+    // Selector subset: tag, #id, .class, [attr], [attr=value], compounds of these, and descendant
+    // lists separated by blanks.
+    std::vector<Found> find_all(std::string_view selector) const;
+    Found find(std::string_view selector) const;  // throws when nothing matches
+    std::optional<Found> find_text(std::string_view text) const;  // innermost element holding the text
+    bool has_text(std::string_view text) const { return text_contains(text); }
+
+    // Each fires the event the page would send, then runs the loop until idle.
+    void click(const Found& el);  // a handler, else a link
+    void click(std::string_view selector) { click(find(selector)); }
+    void click_text(std::string_view text);
+    void input(const Found& el, std::string value);
+    void submit(const Found& el, FormValues values = {});  // values override the fields' own
+    void follow(std::string href);
+    void fire(const PageEvent& event);
+
+    void run_until_idle();
+    void advance(std::uint64_t ms);
+    void settle();
+
+    const std::string& path() const { return runtime_->history().peek_path(); }
+    Runtime& runtime() { return *runtime_; }
+    VirtualLoop& loop() { return loop_; }
+    HeadlessHost& host() { return host_; }
+
+private:
+    bool text_contains(std::string_view text) const;
+
+    VirtualLoop loop_;
+    HeadlessHost host_;
+    std::unique_ptr<Runtime> runtime_;
+};
+
+}  // namespace vorla::framework::testing

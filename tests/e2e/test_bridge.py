@@ -1,0 +1,155 @@
+"""The page bridge in the real web view, on the small test page of e2e_page.cpp."""
+import os
+import stat
+import struct
+import time
+import unittest
+import zlib
+
+from webdriver import ProgramTest, wait_for
+
+ENTER = "\ue007"
+
+
+def tiny_png():
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    header = struct.pack(">IIBBBBB", 2, 2, 8, 2, 0, 0, 0)
+    rows = b"".join(b"\x00" + b"\x7c\x3a\xed" * 2 for _ in range(2))
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b"")
+
+
+class BridgeTest(ProgramTest):
+    def prepare(self, env):
+        # A stand-in for the system's opener records what the program hands to it.
+        bin_dir = os.path.join(self.home, "bin")
+        os.makedirs(bin_dir)
+        self.opened = os.path.join(self.home, "opened.txt")
+        opener = os.path.join(bin_dir, "xdg-open")
+        with open(opener, "w") as f:
+            f.write(f'#!/bin/sh\nprintf "%s\\n" "$@" >> "{self.opened}"\n')
+        os.chmod(opener, stat.S_IRWXU)
+        env["PATH"] = bin_dir + os.pathsep + env["PATH"]
+        assets = os.path.join(os.path.dirname(os.environ["VORLA_E2E_PROGRAM"]), "assets")
+        os.makedirs(assets, exist_ok=True)
+        with open(os.path.join(assets, "ostrel.png"), "wb") as f:
+            f.write(tiny_png())
+
+    def field(self):
+        return self.session.wait_find("#champ")
+
+    def echo(self):
+        return self.session.text(self.session.find("#echo"))
+
+    def test_typing_while_late_renders_arrive_keeps_every_character_and_the_caret(self):
+        s = self.session
+        field = self.field()
+        self.assertTrue(s.script("return document.activeElement === document.getElementById('champ')"),
+                        "the [autofocus] field has the focus")
+        typed = "Le petit chat boit du lait, 1 2 3 : éàçœ !"
+        s.type(field, typed)
+        wait_for(lambda: self.echo() == typed, what="the echo of the typed text")
+        time.sleep(0.1)  # the late renders of the last keys have arrived
+        self.assertEqual(s.property(field, "value"), typed)
+        # Typing in the middle: the caret stays where the user put it through the renders.
+        s.script("document.getElementById('champ').setSelectionRange(2, 2)")
+        s.type(field, "XYZ")
+        expected = typed[:2] + "XYZ" + typed[2:]
+        wait_for(lambda: self.echo() == expected, what="the echo of the inserted text")
+        time.sleep(0.1)
+        self.assertEqual(s.property(field, "value"), expected)
+        self.assertEqual(s.property(field, "selectionStart"), 5)
+        # A burst faster than any render can come back: every key but the first reaches the
+        # program through a handler that the next render retires.
+        burst = " vite"
+        s.script("const f = document.getElementById('champ'); f.setSelectionRange(f.value.length, f.value.length);"
+                 "for (const c of arguments[0]) { f.value += c; f.dispatchEvent(new Event('input', {bubbles: true})); }",
+                 burst)
+        wait_for(lambda: self.echo() == expected + burst, what="the echo of the burst")
+        self.save_screenshot("bridge-typing")
+
+    def test_raw_insert_is_markup_that_cannot_script_and_survives_renders(self):
+        s = self.session
+        mark = s.wait_find("#brut #marque")
+        wait_for(lambda: s.script("const i = document.getElementById('piege'); return i.complete;"),
+                 what="the broken image of the insert to fail")
+        time.sleep(0.2)
+        s.type(self.field(), "abc")
+        wait_for(lambda: self.echo() == "abc", what="renders after typing")
+        time.sleep(0.1)
+        self.assertEqual(s.text(mark), "insert", "the insert's element is the one first set")
+        # The page head's style element is the program's, and applies.
+        self.assertEqual(s.script("return document.head.querySelectorAll('style').length"), 1)
+        self.assertEqual(s.script("return getComputedStyle(document.getElementById('brut')).borderTopStyle"), "solid")
+        # Content cannot reload the page, nor take it elsewhere.
+        for target in ("", ";url=https://example.org/"):
+            s.script("window.__same = true; document.getElementById('brut').insertAdjacentHTML('beforeend',"
+                     "'<meta http-equiv=\"refresh\" content=\"0' + arguments[0] + '\">')", target)
+            time.sleep(1.0)
+            self.assertTrue(s.script("return window.__same === true"), "the page stayed as it was")
+            self.assertEqual(s.cmd("GET", "/url"), "vorla://app/")
+        # A javascript: link is neither run nor followed.
+        s.click(s.find("#script"))
+        time.sleep(0.2)
+        self.assertIsNone(s.script("return document.body.getAttribute('data-ran')"))
+        self.assertEqual(s.text(s.find("#titre")), "Essai")
+
+    def test_submit_sends_the_form_and_a_forced_value_replaces_the_focused_field(self):
+        s = self.session
+        field = self.field()
+        s.type(field, "bonjour" + ENTER)
+        wait_for(lambda: s.text(s.find("#recu")) == "bonjour", what="the submitted word")
+        wait_for(lambda: s.property(field, "value") == "", what="the field cleared by the program")
+        self.assertTrue(s.script("return document.activeElement === document.getElementById('champ')"))
+        self.assertEqual(s.cmd("GET", "/url"), "vorla://app/", "the submit did not navigate")
+
+    def test_clicks_reach_live_handlers_only(self):
+        s = self.session
+        button = s.wait_find("#compte")
+        # Raw markup naming the button's handler is content: the click goes to the placeholder's
+        # own handler, which each render renews.
+        for count in ("1", "2"):
+            s.click(s.find("#faux"))
+            wait_for(lambda: s.text(s.find("#cartes")) == count, what="the card click " + count)
+        self.assertEqual(s.text(s.find("#compte")), "0")
+        self.assertEqual(s.text(s.find("#brut #marque")), "insert", "a look-alike placeholder takes no insert")
+        self.assertEqual(s.script("return document.getElementById('leurre').innerHTML"), "")
+        s.click(button)
+        wait_for(lambda: s.text(s.find("#compte")) == "1", what="the first click")
+        self.assertEqual(s.script("return document.body.getAttribute('data-vu')"), "1",
+                         "the update's script ran after the patch")
+        # An element made to name a handler that no render has: the program must never hear it
+        # (it stops at once if it does).
+        s.script("document.getElementById('titre').setAttribute('data-on-click', 'ancien')")
+        s.click(s.find("#titre"))
+        s.click(s.find("#compte"))
+        wait_for(lambda: s.text(s.find("#compte")) == "2", what="the second click")
+
+    def test_links_route_inside_or_open_in_the_system_browser(self):
+        s = self.session
+        s.click(s.wait_find("#dehors"))
+        wait_for(lambda: os.path.exists(self.opened), what="the system browser")
+        with open(self.opened) as f:
+            self.assertEqual(f.read(), "https://example.org/page\n")
+        self.assertEqual(s.cmd("GET", "/url"), "vorla://app/", "the view stayed on the program's page")
+        s.click(s.find("#interne"))
+        wait_for(lambda: s.text(s.find("#titre")) == "Autre page", what="the internal link")
+        self.assertEqual(s.cmd("GET", "/url"), "vorla://app/")
+
+    def test_assets_come_from_the_folder_beside_the_program(self):
+        s = self.session
+        s.wait_find("#avatar")
+        wait_for(lambda: s.script("return document.getElementById('avatar').complete"), what="the picture")
+        self.assertEqual(s.script("return document.getElementById('avatar').naturalWidth"), 2)
+        # Nothing outside the folder is served, however the path is written.
+        for path in ("/../e2e_page", "/%2e%2e/e2e_page", "/assets/../../e2e_page"):
+            s.script("const i = document.createElement('img'); i.className = 'essai'; i.src = arguments[0];"
+                     "document.body.appendChild(i);", path)
+        wait_for(lambda: s.script("return [...document.querySelectorAll('img.essai')].every(i => i.complete)"),
+                 what="the probes")
+        self.assertEqual(s.script("return [...document.querySelectorAll('img.essai')].map(i => i.naturalWidth)"),
+                         [0, 0, 0])
+
+
+if __name__ == "__main__":
+    unittest.main()

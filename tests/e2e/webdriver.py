@@ -1,0 +1,163 @@
+"""A small WebDriver client for WebKitWebDriver driving the program, and the fixture that starts
+the development server, the driver and the program for one test."""
+import base64
+import json
+import os
+import shutil
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+import urllib.error
+import urllib.request
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SOURCE = os.path.normpath(os.path.join(HERE, "..", ".."))
+ELEMENT = "element-6066-11e4-a52e-4f735466cecf"
+
+
+class WebDriverError(Exception):
+    pass
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def wait_for(predicate, timeout=10.0, what="condition"):
+    end = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > end:
+            raise AssertionError("timed out waiting for " + what)
+        time.sleep(0.05)
+
+
+class Session:
+    def __init__(self, url, binary, args):
+        self.url = url
+        caps = {"capabilities": {"alwaysMatch": {"webkitgtk:browserOptions": {"binary": binary, "args": args}}}}
+        self.id = self._call("POST", "/session", caps)["sessionId"]
+
+    def _call(self, method, path, body=None):
+        data = json.dumps(body if body is not None else {}).encode() if method == "POST" else None
+        request = urllib.request.Request(self.url + path, data=data, method=method,
+                                         headers={"Content-Type": "application/json"})
+        try:
+            with urllib.request.urlopen(request, timeout=60) as reply:
+                payload = json.loads(reply.read() or b"{}")
+        except urllib.error.HTTPError as error:
+            payload = json.loads(error.read() or b"{}")
+            raise WebDriverError(f"{method} {path}: {payload.get('value')}") from None
+        return payload.get("value")
+
+    def cmd(self, method, path, body=None):
+        return self._call(method, f"/session/{self.id}{path}", body)
+
+    def quit(self):
+        try:
+            self._call("DELETE", f"/session/{self.id}")
+        except (WebDriverError, OSError):
+            pass
+
+    def title(self):
+        return self.cmd("GET", "/title")
+
+    def find(self, css):
+        return self.cmd("POST", "/element", {"using": "css selector", "value": css})[ELEMENT]
+
+    def find_all(self, css):
+        return [e[ELEMENT] for e in self.cmd("POST", "/elements", {"using": "css selector", "value": css})]
+
+    def wait_find(self, css, timeout=10.0):
+        return wait_for(lambda: (self.find_all(css) or [None])[0], timeout, "element " + css)
+
+    def click(self, element):
+        self.cmd("POST", f"/element/{element}/click")
+
+    def type(self, element, text):
+        self.cmd("POST", f"/element/{element}/value", {"text": text})
+
+    def text(self, element):
+        return self.cmd("GET", f"/element/{element}/text")
+
+    def property(self, element, name):
+        return self.cmd("GET", f"/element/{element}/property/{name}")
+
+    def script(self, source, *args):
+        return self.cmd("POST", "/execute/sync", {"script": source, "args": list(args)})
+
+    def screenshot(self, path):
+        data = base64.b64decode(self.cmd("GET", "/screenshot"))
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(data)
+        return data
+
+
+class ProgramTest(unittest.TestCase):
+    """Each test gets its own development server, its own XDG folders and its own driver and
+    program. The environment names the program (VORLA_E2E_PROGRAM) and the screenshot folder."""
+
+    program = None  # overridden by VORLA_E2E_PROGRAM when set
+
+    def setUp(self):
+        self.home = tempfile.mkdtemp(prefix="vorla-e2e-")
+        self.addCleanup(shutil.rmtree, self.home, True)
+        env = dict(os.environ)
+        for name in ("XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR"):
+            path = os.path.join(self.home, name.lower())
+            os.makedirs(path, mode=0o700)
+            env[name] = path
+        env["HOME"] = self.home
+        self.env = env
+
+        server = subprocess.Popen([sys.executable, os.path.join(SOURCE, "tools", "devserver", "devserver.py"), "0"],
+                                  stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, env=env)
+        self.addCleanup(self._stop, server)
+        port = int(server.stdout.readline())
+        env["VORLA_BASE_URL"] = f"http://127.0.0.1:{port}"
+        self.base_url = env["VORLA_BASE_URL"]
+        self.prepare(env)
+
+        driver_port = free_port()
+        driver = subprocess.Popen(["WebKitWebDriver", f"--port={driver_port}", "--host=127.0.0.1"],
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
+        self.addCleanup(self._stop, driver)
+        url = f"http://127.0.0.1:{driver_port}"
+        wait_for(lambda: self._listening(driver_port), 10, "WebKitWebDriver")
+        self.session = Session(url, os.environ.get("VORLA_E2E_PROGRAM", self.program), ["--automation"])
+        self.addCleanup(self.session.quit)
+
+    def prepare(self, env):
+        """Hook for a test case to adjust the program's environment before it starts."""
+
+    @staticmethod
+    def _listening(port):
+        try:
+            with socket.create_connection(("127.0.0.1", port), timeout=0.2):
+                return True
+        except OSError:
+            return False
+
+    @staticmethod
+    def _stop(process):
+        if process.stdout:
+            process.stdout.close()
+        process.terminate()
+        try:
+            process.wait(5)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
+    def save_screenshot(self, name):
+        folder = os.environ.get("VORLA_SCREENSHOTS", os.path.join(self.home, "screenshots"))
+        data = self.session.screenshot(os.path.join(folder, name + ".png"))
+        self.assertTrue(data.startswith(b"\x89PNG"), "the screenshot is a PNG picture")

@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include "framework/runtime.h"
+#include "framework/testing/driver.h"
+
+namespace vorla::framework {
+namespace {
+
+using testing::Driver;
+
+Node Page() {
+    auto nav = use_navigator();
+    return div({}, p({}, nav.path()),
+               Link("/b", {.cls = "underline"}, "b"),
+               button({.on_click = [nav] { nav.replace("/r"); }}, "remplacer"),
+               button({.on_click = [] { run_script("window.scrollTo(0, 0);"); }}, "haut"));
+}
+
+TEST(RouterTest, LinksPushReplaceAndBackMoveThroughTheHistory) {
+    Driver d;
+    d.mount(component(Page));
+    EXPECT_EQ(d.find("p").text, "/");
+    EXPECT_EQ(d.find("a").attr("href"), "/b");
+    d.click("a");  // the page reports the link, the runtime pushes it
+    EXPECT_EQ(d.find("p").text, "/b");
+    d.click_text("remplacer");
+    EXPECT_EQ(d.runtime().history().entries(), (std::vector<std::string>{"/", "/r"}));
+    EXPECT_TRUE(d.runtime().history().back());
+    d.run_until_idle();
+    EXPECT_EQ(d.find("p").text, "/");
+    EXPECT_FALSE(d.runtime().history().back());
+    d.follow("/c");  // pushing drops the entries after the current one
+    EXPECT_EQ(d.runtime().history().entries(), (std::vector<std::string>{"/", "/c"}));
+    for (std::string outside : {"https://exemple.fr/", "//exemple.fr/x", "javascript:alert(1)", ""}) d.follow(outside);
+    EXPECT_EQ(d.runtime().history().entries(), (std::vector<std::string>{"/", "/c"}));
+}
+
+TEST(RouterTest, ScriptsGoOutWithTheNextPageEvenWhenNothingChanged) {
+    Driver d;
+    d.mount(component(Page));
+    const auto shows = d.host().shows;
+    d.click_text("haut");
+    EXPECT_EQ(d.host().shows, shows + 1);
+    EXPECT_EQ(d.host().scripts, (std::vector<std::string>{"window.scrollTo(0, 0);"}));
+    EXPECT_TRUE(d.host().last.scripts.size() == 1);
+    d.click_text("haut");
+    EXPECT_EQ(d.host().last.scripts.size(), 1u);  // sent once, not again
+}
+
+}  // namespace
+}  // namespace vorla::framework

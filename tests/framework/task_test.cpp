@@ -1,0 +1,178 @@
+#include <glib.h>
+#include <gtest/gtest.h>
+
+#include "framework/runtime.h"
+#include "framework/testing/driver.h"
+
+namespace vorla::framework {
+namespace {
+
+using testing::Driver;
+
+std::vector<std::string> g_log;
+
+struct Guard {
+    std::string name;
+    ~Guard() { g_log.push_back(name + " destroyed"); }
+};
+
+Task<int> after(std::uint64_t ms, int value) {
+    co_await sleep(ms);
+    g_log.push_back("done " + std::to_string(value));
+    co_return value;
+}
+
+Task<void> sleeper(std::string name, std::uint64_t ms, Signal<std::string> out) {
+    Guard g{name};
+    co_await sleep(ms);
+    g_log.push_back(name + " woke");
+    out.set(name);
+}
+
+Task<void> joiner(Signal<std::string> out) {
+    std::vector<Task<int>> tasks;
+    tasks.push_back(after(300, 3));
+    tasks.push_back(after(100, 1));
+    tasks.push_back(after(200, 2));
+    auto all = co_await join_all(std::move(tasks));
+    auto [a, b] = co_await join(after(10, 7), after(5, 8));
+    std::string s;
+    for (int x : all) s += std::to_string(x);
+    out.set(s + "/" + std::to_string(a) + std::to_string(b));
+}
+
+struct TaskProps {
+    int which = 0;
+    bool operator==(const TaskProps&) const = default;
+};
+
+Node Spawner(const TaskProps& p) {
+    auto out = use_signal(std::string("-"));
+    use_spawn([&] { return p.which == 0 ? sleeper("sleeper", 1000, out) : joiner(out); });
+    return span({}, out.read());
+}
+
+Signal<bool>* g_shown = nullptr;
+Node MaybeSpawner() { return g_shown->read() ? component(Spawner, TaskProps{0}) : empty(); }
+
+TEST(TaskTest, SleepsOnTheVirtualClockAndJoinsInOrder) {
+    g_log.clear();
+    Driver d;
+    d.mount(component(Spawner, TaskProps{1}));
+    d.advance(299);
+    EXPECT_EQ(d.html(), "<span>-</span>");
+    EXPECT_EQ(g_log, (std::vector<std::string>{"done 1", "done 2"}));
+    d.advance(1);
+    d.advance(10);
+    EXPECT_EQ(d.html(), "<span>312/78</span>");
+    EXPECT_FALSE(d.loop().has_timers());
+}
+
+TEST(TaskTest, ATaskDiesWithItsComponentAndItsTimerIsCancelled) {
+    g_log.clear();
+    Signal<bool> shown(true);
+    g_shown = &shown;
+    Driver d;
+    d.mount(component(MaybeSpawner));
+    d.advance(500);
+    EXPECT_TRUE(d.loop().has_timers());
+    shown.set(false);
+    d.run_until_idle();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"sleeper destroyed"}));
+    EXPECT_FALSE(d.loop().has_timers());
+    d.settle();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"sleeper destroyed"}));
+}
+
+TEST(TaskTest, ATaskThatEndsIsFreedAndItsWritesRender) {
+    g_log.clear();
+    Signal<bool> shown(true);
+    g_shown = &shown;
+    Driver d;
+    d.mount(component(MaybeSpawner));
+    d.settle();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"sleeper woke", "sleeper destroyed"}));
+    EXPECT_EQ(d.html(), "<span>sleeper</span>");
+}
+
+// --- resources ---------------------------------------------------------------------------------
+
+Task<std::string> fetch(std::string key, std::uint64_t ms) {
+    co_await sleep(ms);
+    g_log.push_back("fetched " + key);
+    co_return "data " + key;
+}
+
+Signal<std::string>* g_key = nullptr;
+
+Node Loader() {
+    auto key = *g_key;
+    auto res = use_resource([key] { return fetch(key.read(), 100); });
+    const auto& v = res.value();
+    g_log.push_back("render " + v.value_or("none") + (res.pending() ? " pending" : ""));
+    return span({}, v.value_or("none"));
+}
+
+TEST(ResourceTest, ARunReplacedMidWayWritesNothingAndTheLastValueStays) {
+    g_log.clear();
+    Signal<std::string> key(std::string("a"));
+    g_key = &key;
+    Driver d;
+    d.mount(component(Loader));
+    d.advance(100);
+    EXPECT_EQ(d.html(), "<span>data a</span>");
+    g_log.clear();
+    key.set("b");
+    d.advance(50);
+    key.set("c");  // replaces the run for b halfway
+    d.advance(60);
+    EXPECT_EQ(d.html(), "<span>data a</span>");
+    d.advance(40);
+    EXPECT_EQ(d.html(), "<span>data c</span>");
+    EXPECT_EQ(g_log, (std::vector<std::string>{"render data a pending", "fetched c", "render data c"}));
+}
+
+}  // namespace
+}  // namespace vorla::framework
+
+// --- the real GLib main loop -------------------------------------------------------------------
+
+namespace vorla::framework {
+namespace {
+
+struct RecordingHost : PageHost {
+    void show(const PageUpdate& u) override { pages.push_back(u.html); }
+    std::vector<std::string> pages;
+};
+
+GMainLoop* g_main = nullptr;
+
+Task<void> wake_then_quit(Signal<std::string> out) {
+    co_await sleep(5);
+    out.set("awake");
+    g_main_loop_quit(g_main);
+}
+
+Node GLibSleeper() {
+    auto out = use_signal(std::string("asleep"));
+    use_effect([out] { spawn(wake_then_quit(out)); });
+    return span({}, out.read());
+}
+
+TEST(GLibLoopTest, TasksAndReRendersRunOnTheMainLoop) {
+    RecordingHost host;
+    GLibLoop loop;
+    g_main = g_main_loop_new(nullptr, FALSE);
+    {
+        Runtime rt(host, loop);
+        rt.mount(component(GLibSleeper));
+        g_main_loop_run(g_main);
+        while (g_main_context_iteration(nullptr, FALSE)) {
+        }
+    }
+    g_main_loop_unref(g_main);
+    EXPECT_EQ(host.pages, (std::vector<std::string>{"<span>asleep</span>", "<span>awake</span>"}));
+}
+
+}  // namespace
+}  // namespace vorla::framework

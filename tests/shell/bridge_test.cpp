@@ -1,0 +1,47 @@
+#include "framework/bridge.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+using vorla::framework::PageUpdate;
+using namespace vorla::framework::bridge;
+
+TEST(BridgeScript, StringLiteralsKeepEveryCharacterAndCannotEndTheScript) {
+    const struct {
+        std::string text, literal;
+    } cases[] = {
+        {"", R"("")"},
+        {"a\"b\\c", R"("a\"b\\c")"},
+        {"l1\nl2\r\t", R"("l1\nl2\r\t")"},
+        {std::string("\x01\x1f\x7f", 3), R"("\u0001\u001f\u007f")"},
+        {"</script><!--", R"("\u003c/script>\u003c!--")"},
+        {"\u2028\u2029", R"("\u2028\u2029")"},
+        {"élève — “x”", "\"élève — “x”\""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(js_string(c.text), c.literal) << c.text;
+}
+
+TEST(BridgeScript, ApplyCarriesThePageThenRunsEachScriptApart) {
+    PageUpdate update{.generation = 4, .html = "<p>a</p>", .raw = {{"raw-0", "<svg/>"}}, .scripts = {"one()", "two()"}};
+    const auto script = apply_script(update, 17);
+    EXPECT_THAT(script, testing::StartsWith(
+        R"(window.__vorla.apply({html:"\u003cp>a\u003c/p>",raw:[{id:"raw-0",html:"\u003csvg/>"}],seen:17});)"));
+    const auto one = script.find("one()"), two = script.find("two()");
+    ASSERT_NE(one, std::string::npos);
+    ASSERT_NE(two, std::string::npos);
+    EXPECT_LT(one, two);
+    EXPECT_EQ(std::count(script.begin(), script.end(), '\n'), 5) << "a script's own line comment cannot swallow the next";
+}
+
+TEST(BridgeScript, LiveHandlersAreTheHandlerAttributesOnly) {
+    const auto ids = handler_ids(
+        R"(<button data-on-click="h1">x</button><input data-on-input="h2">)"
+        R"(<form class="f" data-on-submit="h3"></form><p>data-on-click=&quot;h9&quot; data-on-click="h6"</p>)"
+        R"(<a title="data-on-click=&quot;h8&quot;" xdata-on-click="h7" href="/">y</a>)");
+    EXPECT_THAT(ids, testing::UnorderedElementsAre("h1", "h2", "h3"));
+    EXPECT_TRUE(handler_ids("<div data-on-click=\"h1").empty());
+}
+
+}  // namespace

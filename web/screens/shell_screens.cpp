@@ -1,0 +1,108 @@
+#include "framework/runtime.h"
+#include "web/screens/screens.h"
+
+namespace vorla {
+
+using framework::Node;
+
+namespace {
+
+struct OutletDepth {
+    int depth = 0;
+};
+
+struct RouterProps {
+    ScreenTable screens;
+    bool operator==(const RouterProps&) const = default;
+};
+
+Node EcranVide() { return framework::empty(); }
+template <class P>
+Node EcranVideAvec(const P&) {
+    return framework::empty();
+}
+
+Node Router(const RouterProps& props) {
+    framework::provide_context(props.screens);
+    return framework::component(Outlet);
+}
+
+// Both redirecting routes: nothing visible, and the history entry replaced by the hall once mounted.
+void redirect_to_hall() {
+    auto nav = framework::use_navigator();
+    framework::use_effect([nav] { replace_route(nav, Route::Hall{}); });
+}
+
+}  // namespace
+
+ScreenTable default_screens() {
+    return ScreenTable{
+        .hall = EcranVide,
+        .classe = EcranVideAvec<ClasseProps>,
+        .curriculum = EcranVideAvec<CurriculumProps>,
+        .lecon = EcranVideAvec<LeconProps>,
+        .recitation = EcranVideAvec<RecitationProps>,
+        .assistant = EcranVide,
+    };
+}
+
+Node routed_root(ScreenTable screens) { return framework::component(Router, RouterProps{screens}); }
+
+Node Outlet() {
+    // Fixed at the first render: later renders would see the depth this outlet provides itself.
+    const int depth = framework::use_signal_with([] {
+                          auto d = framework::try_use_context<OutletDepth>();
+                          return d ? d->depth : 0;
+                      }).peek();
+    framework::provide_context(OutletDepth{depth + 1});
+    if (depth == 0) return framework::component(Coquille);
+    if (depth > 1) return framework::empty();
+    const auto screens = framework::use_context<ScreenTable>();
+    return std::visit(
+        [&](auto&& r) -> Node {
+            using R = std::decay_t<decltype(r)>;
+            using framework::component;
+            if constexpr (std::is_same_v<R, Route::Racine>) return component(Racine);
+            else if constexpr (std::is_same_v<R, Route::Hall>) return component(screens.hall);
+            else if constexpr (std::is_same_v<R, Route::Classe>) return component(screens.classe, ClasseProps{r.level});
+            else if constexpr (std::is_same_v<R, Route::Curriculum>)
+                return component(screens.curriculum, CurriculumProps{r.level, r.subject});
+            else if constexpr (std::is_same_v<R, Route::Lecon>)
+                return component(screens.lecon, LeconProps{r.level, r.subject, r.code});
+            else if constexpr (std::is_same_v<R, Route::Recitation>)
+                return component(screens.recitation, RecitationProps{r.level, r.texte});
+            else return component(Introuvable, IntrouvableProps{std::move(r.segments)});
+        },
+        use_route().value);
+}
+
+Node Coquille() {
+    const auto screens = framework::use_context<ScreenTable>();
+    return framework::fragment({framework::component(Outlet), framework::component(screens.assistant)});
+}
+
+Node Racine() {
+    redirect_to_hall();
+    return framework::empty();
+}
+
+Node Introuvable(const IntrouvableProps&) {
+    redirect_to_hall();
+    return framework::empty();
+}
+
+Node Panne(const PanneProps& props) {
+    using namespace framework;
+    return div({.cls = "mx-auto flex w-full max-w-2xl flex-col items-center gap-3 px-6 py-24 text-center"},
+               p({.cls = "font-semibold"}, "Le contenu n'a pas pu être chargé."),
+               p({.cls = "text-muted-foreground text-sm"}, props.message),
+               route_link(Route::Hall{}, {.cls = "text-sm underline underline-offset-4"}, "Réessayer"));
+}
+
+Node Patience(const PatienceProps& props) {
+    using namespace framework;
+    return div({.cls = "mx-auto flex w-full max-w-4xl flex-col items-center gap-3 px-6 py-24"},
+               p({.cls = "text-muted-foreground text-sm"}, "Chargement — " + props.label + "…"));
+}
+
+}  // namespace vorla
