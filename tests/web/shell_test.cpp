@@ -84,11 +84,23 @@ TEST(SmallScreensTest, PanneAndPatience) {
               "<p class=\"text-muted-foreground text-sm\">Chargement — les exercices…</p></div>");
 }
 
-TEST_F(ShellTest, TheRetryLinkLeadsToTheHall) {
+// Content that failed once stays failed: every screen that needs it shows the failure screen.
+Node FailedHall() { return component(Panne, PanneProps{"curriculum.json: boom"}); }
+Node FailedClasse(const ClasseProps&) { return component(Panne, PanneProps{"lessons.json: missing"}); }
+
+TEST(RetryTest, TheRetryLinkPushesTheHallWhichShowsTheFailureAgain) {
+    ScreenTable t = test_screens();
+    t.hall = FailedHall;
+    t.classe = FailedClasse;
+    Driver d;
+    d.mount(routed_root(t));
     d.follow("/classe/cm1");
-    d.runtime().mount(fragment({component(Panne, PanneProps{"curriculum.json: boom"})}));
+    EXPECT_EQ(d.find("p.text-muted-foreground").text, "lessons.json: missing");
     d.click_text("Réessayer");
     EXPECT_EQ(d.path(), "/hall");
+    EXPECT_EQ(d.runtime().history().entries(), (std::vector<std::string>{"/hall", "/classe/cm1", "/hall"}));
+    EXPECT_EQ(d.find("p.text-muted-foreground").text, "curriculum.json: boom");
+    EXPECT_EQ(d.find("aside").text, "ostrel");
 }
 
 }  // namespace
