@@ -12,10 +12,10 @@ namespace {
 ContentRegistry bank_group(int n, std::set<int> without = {}) {
     ContentRegistry r;
     for (int i = 1; i <= n; ++i) {
-        const std::string code = "L" + std::to_string(i);
-        r.lessons_by_group["g/x"].push_back(Lesson{code, "Leçon " + code});
+        const std::string code = std::string("L").append(std::to_string(i));
+        r.lessons_by_group["g/x"].push_back(Lesson{code, std::string("Leçon ") + code});
         if (without.count(i)) continue;
-        put_bank(r, "g/x", "Leçon " + code, "bank.json", "E", code,
+        put_bank(r, "g/x", std::string("Leçon ") + code, "bank.json", "E", code,
                  {fact(code + " a ?", {"a"}, "a"), fact(code + " b ?", {"b"}, "b"), fact(code + " c ?", {"c"}, "c")});
     }
     return r;
