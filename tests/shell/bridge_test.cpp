@@ -19,8 +19,25 @@ TEST(BridgeScript, StringLiteralsKeepEveryCharacterAndCannotEndTheScript) {
         {"</script><!--", R"("\u003c/script>\u003c!--")"},
         {"\u2028\u2029", R"("\u2028\u2029")"},
         {"élève — “x”", "\"élève — “x”\""},
+        {"\U0001F600", "\"\U0001F600\""},
     };
     for (const auto& c : cases) EXPECT_EQ(js_string(c.text), c.literal) << c.text;
+}
+
+TEST(BridgeScript, BrokenUtf8BecomesOneReplacementPerBrokenSequence) {
+    // The web view drops a whole script that is not UTF-8, and the page with it.
+    const struct {
+        std::string text, literal;
+    } cases[] = {
+        {"a\xff" "b", R"("a\ufffdb")"},
+        {"a\xe2\x80", R"("a\ufffd")"},                      // cut short at the end
+        {"\xe2\x80" "c", R"("\ufffdc")"},                    // cut short before a plain character
+        {"\xc0\xaf", R"("\ufffd\ufffd")"},                   // overlong "/"
+        {"\xed\xa0\x80", R"("\ufffd\ufffd\ufffd")"},          // a surrogate
+        {"\xf4\x90\x80\x80", R"("\ufffd\ufffd\ufffd\ufffd")"},  // beyond U+10FFFF
+        {"\x80\xe2\x80\xa8", R"("\ufffd\u2028")"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(js_string(c.text), c.literal) << testing::PrintToString(c.text);
 }
 
 TEST(BridgeScript, ApplyCarriesThePageThenRunsEachScriptApart) {
