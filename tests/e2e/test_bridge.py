@@ -32,8 +32,15 @@ class BridgeTest(ProgramTest):
         env["PATH"] = bin_dir + os.pathsep + env["PATH"]
         assets = os.path.join(os.path.dirname(os.environ["VORLA_E2E_PROGRAM"]), "assets")
         os.makedirs(assets, exist_ok=True)
-        with open(os.path.join(assets, "ostrel.png"), "wb") as f:
-            f.write(tiny_png())
+        for folder in (assets, self.home):
+            with open(os.path.join(folder, "ostrel.png"), "wb") as f:
+                f.write(tiny_png())
+        # Links in the folder: one to a file of the folder, one to a file outside it.
+        for name, target in (("dedans.png", "ostrel.png"), ("dehors.png", os.path.join(self.home, "ostrel.png"))):
+            link = os.path.join(assets, name)
+            if os.path.lexists(link):
+                os.remove(link)
+            os.symlink(target, link)
 
     def field(self):
         return self.session.wait_find("#champ")
@@ -78,6 +85,7 @@ class BridgeTest(ProgramTest):
         wait_for(lambda: self.echo() == "abc", what="renders after typing")
         time.sleep(0.1)
         self.assertEqual(s.text(mark), "insert", "the insert's element is the one first set")
+        self.assertEqual(s.text(s.find("#brise")), "a\ufffdb\ufffdc", "a broken byte does not lose the page")
         # The page head's style element is the program's, and applies.
         self.assertEqual(s.script("return document.head.querySelectorAll('style').length"), 1)
         self.assertEqual(s.script("return getComputedStyle(document.getElementById('brut')).borderTopStyle"), "solid")
@@ -142,13 +150,13 @@ class BridgeTest(ProgramTest):
         wait_for(lambda: s.script("return document.getElementById('avatar').complete"), what="the picture")
         self.assertEqual(s.script("return document.getElementById('avatar').naturalWidth"), 2)
         # Nothing outside the folder is served, however the path is written.
-        for path in ("/../e2e_page", "/%2e%2e/e2e_page", "/assets/../../e2e_page"):
+        for path in ("/dedans.png", "/../e2e_page", "/%2e%2e/e2e_page", "/assets/../../e2e_page", "/dehors.png"):
             s.script("const i = document.createElement('img'); i.className = 'essai'; i.src = arguments[0];"
                      "document.body.appendChild(i);", path)
         wait_for(lambda: s.script("return [...document.querySelectorAll('img.essai')].every(i => i.complete)"),
                  what="the probes")
         self.assertEqual(s.script("return [...document.querySelectorAll('img.essai')].map(i => i.naturalWidth)"),
-                         [0, 0, 0])
+                         [2, 0, 0, 0, 0])
 
 
 if __name__ == "__main__":
