@@ -115,6 +115,13 @@ std::string apply_script(const PageUpdate& update, std::uint64_t seen) {
     return out;
 }
 
+std::optional<std::uint64_t> message_number(double seq) {
+    // Page numbers are exact doubles up to 2^53; NaN fails every comparison.
+    if (!(seq >= 1 && seq <= 9007199254740992.0) || seq != static_cast<double>(static_cast<std::uint64_t>(seq)))
+        return std::nullopt;
+    return static_cast<std::uint64_t>(seq);
+}
+
 std::unordered_set<std::string> handler_ids(std::string_view html) {
     static constexpr std::array<std::string_view, 3> names = {
         "data-on-click=\"", "data-on-input=\"", "data-on-submit=\""};

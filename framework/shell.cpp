@@ -174,7 +174,8 @@ struct Shell::Impl {
     void message(JSCValue* value) {
         if (!jsc_value_is_object(value)) return;
         JSCValue* seq = jsc_value_object_get_property(value, "seq");
-        if (jsc_value_is_number(seq)) heard = static_cast<std::uint64_t>(jsc_value_to_double(seq));
+        if (jsc_value_is_number(seq))
+            if (const auto number = bridge::message_number(jsc_value_to_double(seq))) heard = *number;
         g_object_unref(seq);
         const auto kind = js_text(value, "kind");
         if (kind == "ready") {

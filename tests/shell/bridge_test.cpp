@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 using vorla::framework::PageUpdate;
@@ -50,6 +53,14 @@ TEST(BridgeScript, ApplyCarriesThePageThenRunsEachScriptApart) {
     ASSERT_NE(two, std::string::npos);
     EXPECT_LT(one, two);
     EXPECT_EQ(std::count(script.begin(), script.end(), '\n'), 5) << "a script's own line comment cannot swallow the next";
+}
+
+TEST(BridgeScript, OnlyWholePositiveMessageNumbersCount) {
+    const double inf = std::numeric_limits<double>::infinity();
+    for (double seq : {0.0, -1.0, 2.5, std::nan(""), inf, -inf, 1e300, 9007199254740994.0})
+        EXPECT_EQ(message_number(seq), std::nullopt) << seq;
+    EXPECT_EQ(message_number(1), 1u);
+    EXPECT_EQ(message_number(9007199254740992.0), 9007199254740992u);
 }
 
 TEST(BridgeScript, LiveHandlersAreTheHandlerAttributesOnly) {
