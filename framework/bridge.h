@@ -4,6 +4,7 @@
 // has live. Free of any window or web-view type so it can be tested alone.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -24,6 +25,10 @@ std::string escape_html(std::string_view text);
 // The script that patches the page to `update` and then runs the update's scripts in order.
 // `seen` is the number of the last page message heard before the update was rendered.
 std::string apply_script(const PageUpdate& update, std::uint64_t seen);
+
+// The number a page message carries, when it is one the page script can have given (a whole
+// number from 1 up); anything else tells nothing of what the page has sent.
+std::optional<std::uint64_t> message_number(double seq);
 
 // The handler ids that the data-on-click, data-on-input and data-on-submit attributes of a
 // render name. Text and other attribute values cannot fake one: the renderer escapes "<" and ">"

@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <string_view>
 #include <unordered_set>
 #include <utility>
@@ -173,7 +174,8 @@ struct Shell::Impl {
     void message(JSCValue* value) {
         if (!jsc_value_is_object(value)) return;
         JSCValue* seq = jsc_value_object_get_property(value, "seq");
-        if (jsc_value_is_number(seq)) heard = static_cast<std::uint64_t>(jsc_value_to_double(seq));
+        if (jsc_value_is_number(seq))
+            if (const auto number = bridge::message_number(jsc_value_to_double(seq))) heard = *number;
         g_object_unref(seq);
         const auto kind = js_text(value, "kind");
         if (kind == "ready") {
@@ -216,9 +218,12 @@ struct Shell::Impl {
         const auto name = path.starts_with('/') ? path.substr(1) : path;
         GError* error = nullptr;
         if (uri.starts_with(kPage) && !config.assets.empty() && plain_asset_path(name)) {
-            const auto file_path = config.assets / std::filesystem::path(std::string(name));
+            // A link inside the folder may lead only to another file of the folder.
             std::error_code ec;
-            if (std::filesystem::is_regular_file(file_path, ec)) {
+            const auto root = std::filesystem::canonical(config.assets, ec);
+            const auto file_path = ec ? root : std::filesystem::canonical(root / std::string(name), ec);
+            if (!ec && std::mismatch(root.begin(), root.end(), file_path.begin(), file_path.end()).first == root.end() &&
+                std::filesystem::is_regular_file(file_path, ec)) {
                 gchar* data = nullptr;
                 gsize size = 0;
                 if (g_file_get_contents(file_path.c_str(), &data, &size, &error)) {

@@ -46,7 +46,9 @@ struct Page {
                           "<p id=\"echo\">" + escape_html(value) + "</p><p id=\"recu\">" + escape_html(received) + "</p>"
                           "<button id=\"compte\" data-on-click=\"" + id("compte") + "\">" + std::to_string(clicks) + "</button>"
                           "<div id=\"brut\" data-raw=\"r1\"></div><div id=\"carte\" data-raw=\"r2\" data-on-click=\"" + id("carte") + "\"></div>"
-                          "<p id=\"cartes\">" + std::to_string(cards) + "</p><div data-raw=\"r3\"></div>"
+                          "<p id=\"cartes\">" + std::to_string(cards) + "</p>"
+                          // A text with a broken UTF-8 sequence, as a damaged file could give.
+                          "<p id=\"brise\">a\xff" "b\xe2\x80" "c</p><div data-raw=\"r3\"></div>"
                           "<a id=\"interne\" href=\"/autre\">Autre</a> "
                           "<a id=\"dehors\" href=\"https://example.org/page\">Dehors</a> "
                           "<a id=\"script\" href=\"javascript:document.body.setAttribute('data-ran','lien')\">Script</a> "

@@ -32,8 +32,15 @@ class BridgeTest(ProgramTest):
         env["PATH"] = bin_dir + os.pathsep + env["PATH"]
         assets = os.path.join(os.path.dirname(os.environ["VORLA_E2E_PROGRAM"]), "assets")
         os.makedirs(assets, exist_ok=True)
-        with open(os.path.join(assets, "ostrel.png"), "wb") as f:
-            f.write(tiny_png())
+        for folder in (assets, self.home):
+            with open(os.path.join(folder, "ostrel.png"), "wb") as f:
+                f.write(tiny_png())
+        # Links in the folder: one to a file of the folder, one to a file outside it.
+        for name, target in (("dedans.png", "ostrel.png"), ("dehors.png", os.path.join(self.home, "ostrel.png"))):
+            link = os.path.join(assets, name)
+            if os.path.lexists(link):
+                os.remove(link)
+            os.symlink(target, link)
 
     def field(self):
         return self.session.wait_find("#champ")
@@ -78,6 +85,7 @@ class BridgeTest(ProgramTest):
         wait_for(lambda: self.echo() == "abc", what="renders after typing")
         time.sleep(0.1)
         self.assertEqual(s.text(mark), "insert", "the insert's element is the one first set")
+        self.assertEqual(s.text(s.find("#brise")), "a\ufffdb\ufffdc", "a broken byte does not lose the page")
         # The page head's style element is the program's, and applies.
         self.assertEqual(s.script("return document.head.querySelectorAll('style').length"), 1)
         self.assertEqual(s.script("return getComputedStyle(document.getElementById('brut')).borderTopStyle"), "solid")
@@ -125,6 +133,22 @@ class BridgeTest(ProgramTest):
         s.click(s.find("#compte"))
         wait_for(lambda: s.text(s.find("#compte")) == "2", what="the second click")
 
+    def test_messages_with_missing_or_wrong_members_are_dropped(self):
+        s = self.session
+        s.wait_find("#compte")
+        live = s.script("return document.getElementById('compte').getAttribute('data-on-click')")
+        s.script("const post = (m) => window.webkit.messageHandlers.vorla.postMessage(m);"
+                 "const h = arguments[0];"
+                 "for (const m of [null, 7, 'click', [], {}, {kind: 7}, {kind: 'CLICK', handler: h}, {kind: 'click'},"
+                 "  {kind: 'click', handler: [h]}, {kind: 'click', handler: 'ancien'}, {kind: 'link', href: 7},"
+                 "  {kind: 'link', href: 'https://example.org/'}, {kind: 'link', href: '//example.org/'},"
+                 "  {kind: 'submit', form: 'mot'}, {kind: 'input'},"
+                 "  {kind: 'ready', seq: NaN}, {seq: -1}, {seq: Infinity}, {seq: 1e300}, {seq: 2.5}]) post(m);", live)
+        s.click(s.find("#compte"))
+        wait_for(lambda: s.text(s.find("#compte")) == "1", what="the click after the odd messages")
+        self.assertEqual(s.text(s.find("#titre")), "Essai", "no odd link was followed")
+        self.assertFalse(os.path.exists(self.opened), "nothing was handed to the system")
+
     def test_links_route_inside_or_open_in_the_system_browser(self):
         s = self.session
         s.click(s.wait_find("#dehors"))
@@ -142,13 +166,14 @@ class BridgeTest(ProgramTest):
         wait_for(lambda: s.script("return document.getElementById('avatar').complete"), what="the picture")
         self.assertEqual(s.script("return document.getElementById('avatar').naturalWidth"), 2)
         # Nothing outside the folder is served, however the path is written.
-        for path in ("/../e2e_page", "/%2e%2e/e2e_page", "/assets/../../e2e_page"):
+        for path in ("/dedans.png", "/../e2e_page", "/%2e%2e/e2e_page", "/assets/../../e2e_page", "/dehors.png",
+                     "vorla://app", "vorla:", "vorla:ostrel.png", "vorla://autre/ostrel.png", "vorla://app/ostrel.png/"):
             s.script("const i = document.createElement('img'); i.className = 'essai'; i.src = arguments[0];"
                      "document.body.appendChild(i);", path)
         wait_for(lambda: s.script("return [...document.querySelectorAll('img.essai')].every(i => i.complete)"),
                  what="the probes")
         self.assertEqual(s.script("return [...document.querySelectorAll('img.essai')].map(i => i.naturalWidth)"),
-                         [0, 0, 0])
+                         [2, 0, 0, 0, 0, 0, 0, 0, 0, 0])
 
 
 if __name__ == "__main__":

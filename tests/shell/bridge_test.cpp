@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 using vorla::framework::PageUpdate;
@@ -19,8 +22,25 @@ TEST(BridgeScript, StringLiteralsKeepEveryCharacterAndCannotEndTheScript) {
         {"</script><!--", R"("\u003c/script>\u003c!--")"},
         {"\u2028\u2029", R"("\u2028\u2029")"},
         {"élève — “x”", "\"élève — “x”\""},
+        {"\U0001F600", "\"\U0001F600\""},
     };
     for (const auto& c : cases) EXPECT_EQ(js_string(c.text), c.literal) << c.text;
+}
+
+TEST(BridgeScript, BrokenUtf8BecomesOneReplacementPerBrokenSequence) {
+    // The web view drops a whole script that is not UTF-8, and the page with it.
+    const struct {
+        std::string text, literal;
+    } cases[] = {
+        {"a\xff" "b", R"("a\ufffdb")"},
+        {"a\xe2\x80", R"("a\ufffd")"},                      // cut short at the end
+        {"\xe2\x80" "c", R"("\ufffdc")"},                    // cut short before a plain character
+        {"\xc0\xaf", R"("\ufffd\ufffd")"},                   // overlong "/"
+        {"\xed\xa0\x80", R"("\ufffd\ufffd\ufffd")"},          // a surrogate
+        {"\xf4\x90\x80\x80", R"("\ufffd\ufffd\ufffd\ufffd")"},  // beyond U+10FFFF
+        {"\x80\xe2\x80\xa8", R"("\ufffd\u2028")"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(js_string(c.text), c.literal) << testing::PrintToString(c.text);
 }
 
 TEST(BridgeScript, ApplyCarriesThePageThenRunsEachScriptApart) {
@@ -33,6 +53,14 @@ TEST(BridgeScript, ApplyCarriesThePageThenRunsEachScriptApart) {
     ASSERT_NE(two, std::string::npos);
     EXPECT_LT(one, two);
     EXPECT_EQ(std::count(script.begin(), script.end(), '\n'), 5) << "a script's own line comment cannot swallow the next";
+}
+
+TEST(BridgeScript, OnlyWholePositiveMessageNumbersCount) {
+    const double inf = std::numeric_limits<double>::infinity();
+    for (double seq : {0.0, -1.0, 2.5, std::nan(""), inf, -inf, 1e300, 9007199254740994.0})
+        EXPECT_EQ(message_number(seq), std::nullopt) << seq;
+    EXPECT_EQ(message_number(1), 1u);
+    EXPECT_EQ(message_number(9007199254740992.0), 9007199254740992u);
 }
 
 TEST(BridgeScript, LiveHandlersAreTheHandlerAttributesOnly) {
