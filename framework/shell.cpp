@@ -283,6 +283,13 @@ Shell::Shell(WindowConfig config) : impl_(std::make_unique<Impl>(std::move(confi
         context, kScheme,
         +[](WebKitURISchemeRequest* request, gpointer data) { static_cast<Impl*>(data)->serve(request); }, impl,
         nullptr);
+    // The page saves no files: a download (offered by the context menu on links and pictures)
+    // would leave the program's navigation policy behind, so it is cancelled as it starts.
+    g_signal_connect(context, "download-started",
+                     G_CALLBACK(+[](WebKitWebContext*, WebKitDownload* download, gpointer) {
+                         webkit_download_cancel(download);
+                     }),
+                     nullptr);
     if (impl->config.automation) {
         webkit_web_context_set_automation_allowed(context, TRUE);
         g_signal_connect(context, "automation-started",
