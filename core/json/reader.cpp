@@ -215,21 +215,43 @@ void Reader::skip_to_escape() {
     const __m128i quote = _mm_set1_epi8('"');
     const __m128i backslash = _mm_set1_epi8('\\');
     const __m128i control = _mm_set1_epi8(0x1F);
+    // Signed compares: continuation bytes 0x80-0xBF lie below 0xC0, leads 0xC2-0xDF between.
+    const __m128i cont_end = _mm_set1_epi8(static_cast<char>(0xC0));
+    const __m128i lead_before = _mm_set1_epi8(static_cast<char>(0xC1));
+    const __m128i lead_end = _mm_set1_epi8(static_cast<char>(0xE0));
+    unsigned carry = 0;  // the last chunk ended with a lead byte
     while (end - p >= 16) {
         __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         __m128i special = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)),
                                        _mm_cmpeq_epi8(_mm_min_epu8(v, control), v));
         unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(special));
-        unsigned high = static_cast<unsigned>(_mm_movemask_epi8(v));
+        unsigned len = mask ? static_cast<unsigned>(__builtin_ctz(mask)) : 16;
+        unsigned within = (1u << len) - 1;
+        unsigned high = static_cast<unsigned>(_mm_movemask_epi8(v)) & within;
+        if ((high | carry) && !utf8_unchecked_) {
+            // Text made only of two-byte sequences (accented Latin letters) is checked here;
+            // anything else is left to the full check once the string is complete.
+            unsigned cont = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(v, cont_end))) & within;
+            unsigned lead = static_cast<unsigned>(_mm_movemask_epi8(
+                                _mm_and_si128(_mm_cmpgt_epi8(v, lead_before), _mm_cmplt_epi8(v, lead_end)))) &
+                            within;
+            if ((lead | cont) != high) {
+                utf8_unchecked_ = true;
+                carry = 0;
+            } else {
+                unsigned expected = (lead << 1) | carry;
+                if ((expected & within) != cont) utf8_invalid_ = true;
+                carry = (expected >> len) & 1;
+            }
+        }
         if (mask) {
-            unsigned k = static_cast<unsigned>(__builtin_ctz(mask));
-            if (high & ((1u << k) - 1)) non_ascii_ = true;
-            i_ = static_cast<std::size_t>(p + k - s_.data());
+            if (carry) utf8_invalid_ = true;
+            i_ = static_cast<std::size_t>(p + len - s_.data());
             return;
         }
-        if (high) non_ascii_ = true;
         p += 16;
     }
+    if (carry) utf8_unchecked_ = true;
 #endif
     while (end - p >= 8) {
         std::uint64_t w;
@@ -243,7 +265,7 @@ void Reader::skip_to_escape() {
             unsigned k = static_cast<unsigned>(__builtin_ctzll(t)) >> 3;
             if (k) seen |= w & (~0ULL >> (64 - 8 * k));
             p += k;
-            if (seen & highs) non_ascii_ = true;
+            if (seen & highs) utf8_unchecked_ = true;
             i_ = static_cast<std::size_t>(p - s_.data());
             return;
         }
@@ -256,7 +278,7 @@ void Reader::skip_to_escape() {
         seen |= c;
         ++p;
     }
-    if (seen & highs) non_ascii_ = true;
+    if (seen & highs) utf8_unchecked_ = true;
     i_ = static_cast<std::size_t>(p - s_.data());
 }
 
@@ -392,7 +414,8 @@ void Reader::ignore_escape() {
 std::string_view Reader::parse_str(bool keep) {
     std::size_t start = i_;
     bool copied = false;
-    non_ascii_ = false;
+    utf8_unchecked_ = false;
+    utf8_invalid_ = false;
     if (keep) scratch_.clear();
     for (;;) {
         skip_to_escape();
@@ -411,7 +434,7 @@ std::string_view Reader::parse_str(bool keep) {
                 result = scratch_;
             }
             ++i_;
-            if (non_ascii_ && !valid_utf8(result)) error(msg::invalid_code_point);
+            if (utf8_invalid_ || (utf8_unchecked_ && !valid_utf8(result))) error(msg::invalid_code_point);
             return result;
         }
         if (c == '\\') {

@@ -175,7 +175,9 @@ private:
     std::size_t i_ = 0;
     int remaining_depth_ = 128;
     std::string scratch_;
-    bool non_ascii_ = false;
+    // Of the string being read: bytes the scan left to the full UTF-8 check, and a fault it found.
+    bool utf8_unchecked_ = false;
+    bool utf8_invalid_ = false;
 };
 
 class Reader::Seq {
