@@ -205,7 +205,8 @@ double Reader::float_value(std::size_t start, bool positive, bool) {
     return positive ? 0.0 : -0.0;
 }
 
-void Reader::skip_to_escape() {
+// Only parse_str calls it, once or twice per string: inlined, it costs no call.
+[[gnu::always_inline]] inline void Reader::skip_to_escape() {
     const char* p = s_.data() + i_;
     const char* end = s_.data() + s_.size();
     constexpr std::uint64_t ones = 0x0101010101010101ULL;
