@@ -81,6 +81,11 @@ void each_field(const Tuple& fields, Fn&& fn) {
     }, fields);
 }
 
+// Member names mostly differ in their first byte: that settles most keys without a memcmp call.
+inline bool same_name(std::string_view name, std::string_view key) {
+    return name.size() == key.size() && (name.empty() || (name[0] == key[0] && name == key));
+}
+
 // "struct <name>", built once per record type.
 template <class T>
 struct StructText {
@@ -104,22 +109,19 @@ void read_record(Reader& r, T& out) {
         [&](Reader::Map& map) {
             std::array<bool, count> seen{};
             while (auto key = map.next_key()) {
-                std::size_t index = count;
+                bool matched = false;
                 each_field(fields, [&](const auto& f, std::size_t k) {
-                    if (index == count && f.name == *key) index = k;
-                });
-                if (index == count) {
-                    map.colon();
-                    r.skip_value();
-                    continue;
-                }
-                each_field(fields, [&](const auto& f, std::size_t k) {
-                    if (k != index) return;
+                    if (matched || !same_name(f.name, *key)) return;
+                    matched = true;
                     if (seen[k]) fail_duplicate_field(f.name);
                     seen[k] = true;
                     map.colon();
                     read_into(r, out.*(f.member));
                 });
+                if (!matched) {
+                    map.colon();
+                    r.skip_value();
+                }
             }
             each_field(fields, [&](const auto& f, std::size_t k) {
                 using M = std::remove_cvref_t<decltype(out.*(f.member))>;
