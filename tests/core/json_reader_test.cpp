@@ -107,7 +107,10 @@ TEST(JsonReader, Utf8CheckedAtEveryOffset) {
     };
     for (const Utf8Case& c : cases) {
         for (std::size_t k = 0; k < 34; ++k) {
-            std::string doc = "\"" + std::string(k, 'a') + c.text + "\"";
+            std::string doc(k + 1, 'a');
+            doc[0] = '"';
+            doc += c.text;
+            doc += '"';
             std::size_t after = doc.size();
             doc += std::string(20, ' ');
             SCOPED_TRACE(doc);
