@@ -12,7 +12,7 @@ namespace {
 ContentRegistry bank_group(int n, std::set<int> without = {}) {
     ContentRegistry r;
     for (int i = 1; i <= n; ++i) {
-        const std::string code = "L" + std::to_string(i);
+        const std::string code = std::string("L") + std::to_string(i);
         r.lessons_by_group["g/x"].push_back(Lesson{code, "Leçon " + code});
         if (without.count(i)) continue;
         put_bank(r, "g/x", "Leçon " + code, "bank.json", "E", code,

@@ -145,7 +145,7 @@ TEST(SeriesDispatch, BankSeries) {
     EXPECT_EQ(one->front(), (Question{"Seul ?", "a", std::vector<std::string>{"b", "a"}, std::nullopt, true}));
     // Many facts: ten questions at most.
     std::vector<Fact> many;
-    for (int i = 0; i < 30; ++i) many.push_back(fact("Q" + std::to_string(i), {"r"}, "r"));
+    for (int i = 0; i < 30; ++i) many.push_back(fact(std::string("Q") + std::to_string(i), {"r"}, "r"));
     put_bank(reg, "cm1/maths", "Beaucoup", "many.json", "E", "k", many);
     EXPECT_EQ(build_series(reg, "cm1/maths", "Beaucoup", 3)->size(), 10u);
 }
