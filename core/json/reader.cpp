@@ -205,7 +205,8 @@ double Reader::float_value(std::size_t start, bool positive, bool) {
     return positive ? 0.0 : -0.0;
 }
 
-void Reader::skip_to_escape() {
+// Only parse_str calls it, once or twice per string: inlined, it costs no call.
+[[gnu::always_inline]] inline void Reader::skip_to_escape() {
     const char* p = s_.data() + i_;
     const char* end = s_.data() + s_.size();
     constexpr std::uint64_t ones = 0x0101010101010101ULL;
@@ -215,21 +216,43 @@ void Reader::skip_to_escape() {
     const __m128i quote = _mm_set1_epi8('"');
     const __m128i backslash = _mm_set1_epi8('\\');
     const __m128i control = _mm_set1_epi8(0x1F);
+    // Signed compares: continuation bytes 0x80-0xBF lie below 0xC0, leads 0xC2-0xDF between.
+    const __m128i cont_end = _mm_set1_epi8(static_cast<char>(0xC0));
+    const __m128i lead_before = _mm_set1_epi8(static_cast<char>(0xC1));
+    const __m128i lead_end = _mm_set1_epi8(static_cast<char>(0xE0));
+    unsigned carry = 0;  // the last chunk ended with a lead byte
     while (end - p >= 16) {
         __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         __m128i special = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)),
                                        _mm_cmpeq_epi8(_mm_min_epu8(v, control), v));
         unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(special));
-        unsigned high = static_cast<unsigned>(_mm_movemask_epi8(v));
+        unsigned len = mask ? static_cast<unsigned>(__builtin_ctz(mask)) : 16;
+        unsigned within = (1u << len) - 1;
+        unsigned high = static_cast<unsigned>(_mm_movemask_epi8(v)) & within;
+        if ((high | carry) && !utf8_unchecked_) {
+            // Text made only of two-byte sequences (accented Latin letters) is checked here;
+            // anything else is left to the full check once the string is complete.
+            unsigned cont = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(v, cont_end))) & within;
+            unsigned lead = static_cast<unsigned>(_mm_movemask_epi8(
+                                _mm_and_si128(_mm_cmpgt_epi8(v, lead_before), _mm_cmplt_epi8(v, lead_end)))) &
+                            within;
+            if ((lead | cont) != high) {
+                utf8_unchecked_ = true;
+                carry = 0;
+            } else {
+                unsigned expected = (lead << 1) | carry;
+                if ((expected & within) != cont) utf8_invalid_ = true;
+                carry = (expected >> len) & 1;
+            }
+        }
         if (mask) {
-            unsigned k = static_cast<unsigned>(__builtin_ctz(mask));
-            if (high & ((1u << k) - 1)) non_ascii_ = true;
-            i_ = static_cast<std::size_t>(p + k - s_.data());
+            if (carry) utf8_invalid_ = true;
+            i_ = static_cast<std::size_t>(p + len - s_.data());
             return;
         }
-        if (high) non_ascii_ = true;
         p += 16;
     }
+    if (carry) utf8_unchecked_ = true;
 #endif
     while (end - p >= 8) {
         std::uint64_t w;
@@ -243,7 +266,7 @@ void Reader::skip_to_escape() {
             unsigned k = static_cast<unsigned>(__builtin_ctzll(t)) >> 3;
             if (k) seen |= w & (~0ULL >> (64 - 8 * k));
             p += k;
-            if (seen & highs) non_ascii_ = true;
+            if (seen & highs) utf8_unchecked_ = true;
             i_ = static_cast<std::size_t>(p - s_.data());
             return;
         }
@@ -256,7 +279,7 @@ void Reader::skip_to_escape() {
         seen |= c;
         ++p;
     }
-    if (seen & highs) non_ascii_ = true;
+    if (seen & highs) utf8_unchecked_ = true;
     i_ = static_cast<std::size_t>(p - s_.data());
 }
 
@@ -392,7 +415,8 @@ void Reader::ignore_escape() {
 std::string_view Reader::parse_str(bool keep) {
     std::size_t start = i_;
     bool copied = false;
-    non_ascii_ = false;
+    utf8_unchecked_ = false;
+    utf8_invalid_ = false;
     if (keep) scratch_.clear();
     for (;;) {
         skip_to_escape();
@@ -411,7 +435,7 @@ std::string_view Reader::parse_str(bool keep) {
                 result = scratch_;
             }
             ++i_;
-            if (non_ascii_ && !valid_utf8(result)) error(msg::invalid_code_point);
+            if (utf8_invalid_ || (utf8_unchecked_ && !valid_utf8(result))) error(msg::invalid_code_point);
             return result;
         }
         if (c == '\\') {
@@ -690,76 +714,6 @@ std::size_t Reader::read_variant(std::span<const std::string_view> names) {
 
 void Reader::finish() {
     if (parse_whitespace() >= 0) peek_error(msg::trailing_characters);
-}
-
-void Reader::end_seq() {
-    int c = parse_whitespace();
-    if (c == ']') {
-        eat();
-        return;
-    }
-    if (c == ',') {
-        eat();
-        peek_error(parse_whitespace() == ']' ? msg::trailing_comma : msg::trailing_characters);
-    }
-    peek_error(c < 0 ? msg::eof_list : msg::trailing_characters);
-}
-
-void Reader::end_map() {
-    int c = parse_whitespace();
-    if (c == '}') {
-        eat();
-        return;
-    }
-    if (c == ',') peek_error(msg::trailing_comma);
-    peek_error(c < 0 ? msg::eof_object : msg::trailing_characters);
-}
-
-void Reader::parse_colon() {
-    int c = parse_whitespace();
-    if (c == ':') {
-        eat();
-        return;
-    }
-    peek_error(c < 0 ? msg::eof_object : msg::expected_colon);
-}
-
-bool Reader::Seq::has_next() {
-    int c = r_.parse_whitespace();
-    if (c < 0) r_.peek_error(msg::eof_list);
-    if (c == ']') return false;
-    if (first_) {
-        first_ = false;
-        return true;
-    }
-    if (c != ',') r_.peek_error(msg::expected_list_comma);
-    r_.eat();
-    int d = r_.parse_whitespace();
-    if (d == ']') r_.peek_error(msg::trailing_comma);
-    if (d < 0) r_.peek_error(msg::eof_value);
-    return true;
-}
-
-std::optional<std::string_view> Reader::Map::next_key() {
-    int c = r_.parse_whitespace();
-    if (c == '}') return std::nullopt;
-    if (c == ',' && !first_) {
-        r_.eat();
-        c = r_.parse_whitespace();
-    } else if (c < 0) {
-        r_.peek_error(msg::eof_object);
-    } else if (first_) {
-        first_ = false;
-    } else {
-        r_.peek_error(msg::expected_object_comma);
-    }
-    if (c == '"') {
-        r_.eat();
-        return r_.parse_str(true);
-    }
-    if (c == '}') r_.peek_error(msg::trailing_comma);
-    if (c < 0) r_.peek_error(msg::eof_value);
-    r_.peek_error(msg::key_must_be_string);
 }
 
 Value Reader::read_value() {

@@ -175,7 +175,9 @@ private:
     std::size_t i_ = 0;
     int remaining_depth_ = 128;
     std::string scratch_;
-    bool non_ascii_ = false;
+    // Of the string being read: bytes the scan left to the full UTF-8 check, and a fault it found.
+    bool utf8_unchecked_ = false;
+    bool utf8_invalid_ = false;
 };
 
 class Reader::Seq {
@@ -201,6 +203,77 @@ private:
     Reader& r_;
     bool first_ = true;
 };
+
+// The steps between values: inline, as they run for every element and member.
+inline void Reader::end_seq() {
+    int c = parse_whitespace();
+    if (c == ']') {
+        eat();
+        return;
+    }
+    if (c == ',') {
+        eat();
+        peek_error(parse_whitespace() == ']' ? msg::trailing_comma : msg::trailing_characters);
+    }
+    peek_error(c < 0 ? msg::eof_list : msg::trailing_characters);
+}
+
+inline void Reader::end_map() {
+    int c = parse_whitespace();
+    if (c == '}') {
+        eat();
+        return;
+    }
+    if (c == ',') peek_error(msg::trailing_comma);
+    peek_error(c < 0 ? msg::eof_object : msg::trailing_characters);
+}
+
+inline void Reader::parse_colon() {
+    int c = parse_whitespace();
+    if (c == ':') {
+        eat();
+        return;
+    }
+    peek_error(c < 0 ? msg::eof_object : msg::expected_colon);
+}
+
+inline bool Reader::Seq::has_next() {
+    int c = r_.parse_whitespace();
+    if (c < 0) r_.peek_error(msg::eof_list);
+    if (c == ']') return false;
+    if (first_) {
+        first_ = false;
+        return true;
+    }
+    if (c != ',') r_.peek_error(msg::expected_list_comma);
+    r_.eat();
+    int d = r_.parse_whitespace();
+    if (d == ']') r_.peek_error(msg::trailing_comma);
+    if (d < 0) r_.peek_error(msg::eof_value);
+    return true;
+}
+
+inline std::optional<std::string_view> Reader::Map::next_key() {
+    int c = r_.parse_whitespace();
+    if (c == '}') return std::nullopt;
+    if (c == ',' && !first_) {
+        r_.eat();
+        c = r_.parse_whitespace();
+    } else if (c < 0) {
+        r_.peek_error(msg::eof_object);
+    } else if (first_) {
+        first_ = false;
+    } else {
+        r_.peek_error(msg::expected_object_comma);
+    }
+    if (c == '"') {
+        r_.eat();
+        return r_.parse_str(true);
+    }
+    if (c == '}') r_.peek_error(msg::trailing_comma);
+    if (c < 0) r_.peek_error(msg::eof_value);
+    r_.peek_error(msg::key_must_be_string);
+}
 
 template <class Body>
 void Reader::within(bool seq, Body&& body) {

@@ -3,6 +3,7 @@
 // Typed reading of documents: records (an object of members or an array of their values in
 // declaration order), lists, maps, optional members and scalars, with the reader's messages.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <expected>
@@ -80,32 +81,47 @@ void each_field(const Tuple& fields, Fn&& fn) {
     }, fields);
 }
 
+// Member names mostly differ in their first byte: that settles most keys without a memcmp call.
+inline bool same_name(std::string_view name, std::string_view key) {
+    return name.size() == key.size() && (name.empty() || (name[0] == key[0] && name == key));
+}
+
+// "struct <name>", built once per record type.
+template <class T>
+struct StructText {
+    static constexpr std::string_view prefix = "struct ";
+    static constexpr std::array<char, prefix.size() + Record<T>::name.size()> chars = [] {
+        std::array<char, prefix.size() + Record<T>::name.size()> out{};
+        std::copy(prefix.begin(), prefix.end(), out.begin());
+        std::copy(Record<T>::name.begin(), Record<T>::name.end(), out.begin() + prefix.size());
+        return out;
+    }();
+    static constexpr std::string_view text{chars.data(), chars.size()};
+};
+
 template <class T>
 void read_record(Reader& r, T& out) {
     constexpr auto& fields = Record<T>::fields;
     constexpr std::size_t count = std::tuple_size_v<std::remove_cvref_t<decltype(fields)>>;
-    auto expected = [] { return "struct " + std::string(Record<T>::name); };
+    constexpr std::string_view expected = StructText<T>::text;
     r.read_struct(
-        expected(),
+        expected,
         [&](Reader::Map& map) {
             std::array<bool, count> seen{};
             while (auto key = map.next_key()) {
-                std::size_t index = count;
+                bool matched = false;
                 each_field(fields, [&](const auto& f, std::size_t k) {
-                    if (index == count && f.name == *key) index = k;
-                });
-                if (index == count) {
-                    map.colon();
-                    r.skip_value();
-                    continue;
-                }
-                each_field(fields, [&](const auto& f, std::size_t k) {
-                    if (k != index) return;
+                    if (matched || !same_name(f.name, *key)) return;
+                    matched = true;
                     if (seen[k]) fail_duplicate_field(f.name);
                     seen[k] = true;
                     map.colon();
                     read_into(r, out.*(f.member));
                 });
+                if (!matched) {
+                    map.colon();
+                    r.skip_value();
+                }
             }
             each_field(fields, [&](const auto& f, std::size_t k) {
                 using M = std::remove_cvref_t<decltype(out.*(f.member))>;
@@ -118,7 +134,7 @@ void read_record(Reader& r, T& out) {
                 if (seq.has_next()) {
                     read_into(r, out.*(f.member));
                 } else if (!(is_optional<M>::value && f.may_end_early)) {
-                    fail_invalid_length(k, expected() + " with " + std::to_string(count) + " elements");
+                    fail_invalid_length(k, std::string(expected) + " with " + std::to_string(count) + " elements");
                 }
             });
         });
@@ -190,6 +206,8 @@ void read_into(Reader& r, T& out) {
                   !detail::is_optional<T>::value && !detail::is_vector<T>::value && !detail::is_array<T>::value &&
                   !detail::is_map<T>::value && !detail::has_reading<T>::value) {
         detail::read_record(r, out);
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        out.assign(r.read_str());
     } else {
         out = read_as<T>(r);
     }

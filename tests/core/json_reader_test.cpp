@@ -82,6 +82,45 @@ TEST(JsonReader, SyntaxMessagesWithPositions) {
     EXPECT_TRUE(json::parse(std::string(127, '[') + std::string(127, ']')));
 }
 
+// Long strings are checked 16 bytes at a time: every sequence is tried at each offset across a
+// chunk edge, in a string long enough (and a document with room after it) for the wide scan.
+TEST(JsonReader, Utf8CheckedAtEveryOffset) {
+    struct Utf8Case {
+        std::string text;
+        bool valid;
+    };
+    const std::vector<Utf8Case> cases = {
+        {"\xc3\xa9", true},                   // é
+        {"\xc2\xab \xc2\xbb\xc3\xa8", true},  // « » è
+        {"\xe2\x80\x99\xc3\xa9", true},       // ’é
+        {"\xf0\x9f\x98\x80", true},
+        {"\xc3\xa9\\n\xc3\xa9", true},
+        {"\xc3", false},
+        {"\xa9", false},
+        {"\xc3\xc3\xa9", false},
+        {"\xc3\xa9\xa9", false},
+        {"\xc0\x80", false},
+        {"\xc3\\n", false},
+        {"\\n\xa9", false},
+        {"\xe2\x80\x99\xa9", false},
+        {"\xed\xa0\x80", false},
+    };
+    for (const Utf8Case& c : cases) {
+        for (std::size_t k = 0; k < 34; ++k) {
+            std::string doc(k + 1, 'a');
+            doc[0] = '"';
+            doc += c.text;
+            doc += '"';
+            std::size_t after = doc.size();
+            doc += std::string(20, ' ');
+            SCOPED_TRACE(doc);
+            auto r = json::parse(doc);
+            if (c.valid) EXPECT_TRUE(r);
+            else EXPECT_EQ(r.error(), "invalid unicode code point at line 1 column " + std::to_string(after));
+        }
+    }
+}
+
 TEST(JsonReader, GenericValueKeepsNumberKindsAndKeyOrder) {
     auto v = json::parse(R"({"b":[1,-2,2.0,18446744073709551615,-9223372036854775808],"a":"\u00e9\ud83d\ude00","b2":null,"a":true})");
     ASSERT_TRUE(v) << v.error();
