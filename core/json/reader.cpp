@@ -548,6 +548,21 @@ void Reader::skip_value() {
     }
 }
 
+// The number at the reader, whose first byte c was peeked; anything else is refused as not
+// being `expected` (or as no value at all when nothing in particular is expected).
+Reader::Number Reader::number_at(int c, std::string_view expected) {
+    if (c == '-') {
+        std::size_t start = i_;
+        eat();
+        return parse_number(false, start);
+    }
+    if (!is_digit(c)) {
+        if (expected.empty()) peek_error(msg::expected_value);
+        invalid_type_here(expected);
+    }
+    return parse_number(true, i_);
+}
+
 std::string Reader::describe_number(const Number& n) {
     switch (n.kind) {
     case Number::Kind::UInt: return "integer `" + std::to_string(n.u) + "`";
@@ -596,16 +611,7 @@ std::string_view Reader::read_str() {
 std::int64_t Reader::read_i64() {
     int c = parse_whitespace();
     if (c < 0) peek_error(msg::eof_value);
-    Number n;
-    if (c == '-') {
-        std::size_t start = i_;
-        eat();
-        n = parse_number(false, start);
-    } else if (is_digit(c)) {
-        n = parse_number(true, i_);
-    } else {
-        invalid_type_here("i64");
-    }
+    Number n = number_at(c, "i64");
     switch (n.kind) {
     case Number::Kind::Int: return n.i;
     case Number::Kind::UInt:
@@ -620,16 +626,7 @@ std::int64_t Reader::read_i64() {
 std::uint32_t Reader::read_u32() {
     int c = parse_whitespace();
     if (c < 0) peek_error(msg::eof_value);
-    Number n;
-    if (c == '-') {
-        std::size_t start = i_;
-        eat();
-        n = parse_number(false, start);
-    } else if (is_digit(c)) {
-        n = parse_number(true, i_);
-    } else {
-        invalid_type_here("u32");
-    }
+    Number n = number_at(c, "u32");
     if (n.kind == Number::Kind::UInt && n.u <= std::numeric_limits<std::uint32_t>::max())
         return static_cast<std::uint32_t>(n.u);
     if (n.kind == Number::Kind::Float) error("invalid type: " + describe_number(n) + ", expected u32");
@@ -639,16 +636,7 @@ std::uint32_t Reader::read_u32() {
 double Reader::read_f64() {
     int c = parse_whitespace();
     if (c < 0) peek_error(msg::eof_value);
-    Number n;
-    if (c == '-') {
-        std::size_t start = i_;
-        eat();
-        n = parse_number(false, start);
-    } else if (is_digit(c)) {
-        n = parse_number(true, i_);
-    } else {
-        invalid_type_here("f64");
-    }
+    Number n = number_at(c, "f64");
     switch (n.kind) {
     case Number::Kind::UInt: return static_cast<double>(n.u);
     case Number::Kind::Int: return static_cast<double>(n.i);
@@ -751,16 +739,7 @@ Value Reader::value_body(int c) {
     }
     default: break;
     }
-    Number n;
-    if (c == '-') {
-        std::size_t start = i_;
-        eat();
-        n = parse_number(false, start);
-    } else if (is_digit(c)) {
-        n = parse_number(true, i_);
-    } else {
-        peek_error(msg::expected_value);
-    }
+    Number n = number_at(c, "");
     switch (n.kind) {
     case Number::Kind::UInt: return Value(n.u);
     case Number::Kind::Int: return Value(static_cast<long long>(n.i));
@@ -812,16 +791,7 @@ Content Reader::content_body(int c) {
         return out;
     default: break;
     }
-    Number n;
-    if (c == '-') {
-        std::size_t start = i_;
-        eat();
-        n = parse_number(false, start);
-    } else if (is_digit(c)) {
-        n = parse_number(true, i_);
-    } else {
-        peek_error(msg::expected_value);
-    }
+    Number n = number_at(c, "");
     switch (n.kind) {
     case Number::Kind::UInt: out.kind = Content::Kind::UInt, out.uint = n.u; break;
     case Number::Kind::Int: out.kind = Content::Kind::Int, out.sint = n.i; break;

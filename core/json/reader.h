@@ -157,6 +157,7 @@ private:
 
     void parse_ident(std::string_view rest);
     Number parse_number(bool positive, std::size_t start);
+    Number number_at(int c, std::string_view expected);
     double float_value(std::size_t start, bool positive, bool nonzero_mantissa);
     std::string_view parse_str(bool keep);
     void parse_escape(std::string& out);
