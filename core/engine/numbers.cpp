@@ -14,38 +14,42 @@ std::string format_int(std::int64_t n) {
     return std::string(buf, res.ptr);
 }
 
+ShortestDigits shortest_digits(double x) {
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific);
+    ShortestDigits d;
+    const char* p = buf;
+    d.negative = *p == '-';
+    if (d.negative) ++p;
+    for (; p < res.ptr && *p != 'e'; ++p)
+        if (*p != '.') d.digits[d.count++] = *p;
+    ++p;  // 'e'
+    if (p < res.ptr && *p == '+') ++p;
+    std::from_chars(p, res.ptr, d.exp);
+    return d;
+}
+
 namespace {
 
 // Shortest round-trip digits of a finite non-zero x, laid out without exponent. Figures write
 // hundreds of numbers each: no temporary texts here.
 void append_positional(std::string& out, double x) {
-    char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific);
-    const char* p = buf;
-    const bool negative = *p == '-';
-    if (negative) ++p;
-    char digits[32];
-    long n = 0;
-    for (; p < res.ptr && *p != 'e'; ++p)
-        if (*p != '.') digits[n++] = *p;
-    ++p;  // 'e'
-    if (p < res.ptr && *p == '+') ++p;
-    int exp = 0;
-    std::from_chars(p, res.ptr, exp);
-    long point = static_cast<long>(exp) + 1;  // digits before the decimal point
+    const ShortestDigits d = shortest_digits(x);
+    const long n = d.count;
+    const long point = static_cast<long>(d.exp) + 1;  // digits before the decimal point
     out.reserve(out.size() + static_cast<std::size_t>(2 + n + (point < 0 ? -point : point)));
-    if (negative) out.push_back('-');
+    if (d.negative) out.push_back('-');
     if (point <= 0) {
         out += "0.";
         out.append(static_cast<std::size_t>(-point), '0');
-        out.append(digits, static_cast<std::size_t>(n));
+        out.append(d.digits, static_cast<std::size_t>(n));
     } else if (point >= n) {
-        out.append(digits, static_cast<std::size_t>(n));
+        out.append(d.digits, static_cast<std::size_t>(n));
         out.append(static_cast<std::size_t>(point - n), '0');
     } else {
-        out.append(digits, static_cast<std::size_t>(point));
+        out.append(d.digits, static_cast<std::size_t>(point));
         out.push_back('.');
-        out.append(digits + point, static_cast<std::size_t>(n - point));
+        out.append(d.digits + point, static_cast<std::size_t>(n - point));
     }
 }
 

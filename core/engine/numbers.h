@@ -8,6 +8,16 @@
 
 namespace vorla {
 
+// The shortest round-trip decimal digits of a finite non-zero float: |x| = 0.d1d2... x 10^(exp + 1),
+// that is d1.d2... x 10^exp.
+struct ShortestDigits {
+    bool negative = false;
+    char digits[24] = {};
+    int count = 0;
+    int exp = 0;
+};
+ShortestDigits shortest_digits(double x);
+
 // Decimal digits of an integer, "-" before a negative one.
 std::string format_int(std::int64_t n);
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/engine/numbers.h"
+
 namespace vorla::json {
 
 void write_string(std::string& out, std::string_view text) {
@@ -47,20 +49,12 @@ void write_float(std::string& out, double x) {
         out += std::signbit(x) ? "-0.0" : "0.0";
         return;
     }
-    char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific);
-    std::string_view sci(buf, static_cast<std::size_t>(res.ptr - buf));
-    if (sci.front() == '-') {
-        out.push_back('-');
-        sci.remove_prefix(1);
-    }
-    std::size_t e_pos = sci.find('e');
-    std::string digits;
-    for (char c : sci.substr(0, e_pos))
-        if (c != '.') digits.push_back(c);
-    long length = static_cast<long>(digits.size());
-    long kk = std::atol(std::string(sci.substr(e_pos + 1)).c_str()) + 1;  // 10^(kk-1) <= |x| < 10^kk
-    long k = kk - length;
+    const ShortestDigits d = shortest_digits(x);
+    if (d.negative) out.push_back('-');
+    const std::string_view digits(d.digits, static_cast<std::size_t>(d.count));
+    const long length = d.count;
+    const long kk = static_cast<long>(d.exp) + 1;  // 10^(kk-1) <= |x| < 10^kk
+    const long k = kk - length;
     if (0 <= k && kk <= 16) {
         out += digits;
         out.append(static_cast<std::size_t>(k), '0');
