@@ -73,6 +73,12 @@ struct has_reading : std::false_type {};
 template <class T>
 struct has_reading<T, std::void_t<decltype(Reading<T>::read(std::declval<Reader&>()))>> : std::true_type {};
 
+// A type read as a record: one that has its Record field table.
+template <class T, class = void>
+struct is_record : std::false_type {};
+template <class T>
+struct is_record<T, std::void_t<decltype(Record<T>::fields)>> : std::true_type {};
+
 template <class Tuple, class Fn>
 void each_field(const Tuple& fields, Fn&& fn) {
     std::apply([&](const auto&... f) {
@@ -194,6 +200,7 @@ T read_as(Reader& r) {
     } else if constexpr (detail::has_reading<T>::value) {
         return Reading<T>::read(r);
     } else {
+        static_assert(detail::is_record<T>::value, "a type read from JSON needs a Record or Reading specialisation");
         T out{};
         detail::read_record(r, out);
         return out;
@@ -202,9 +209,7 @@ T read_as(Reader& r) {
 
 template <class T>
 void read_into(Reader& r, T& out) {
-    if constexpr (std::is_class_v<T> && !std::is_same_v<T, std::string> && !std::is_same_v<T, Value> &&
-                  !detail::is_optional<T>::value && !detail::is_vector<T>::value && !detail::is_array<T>::value &&
-                  !detail::is_map<T>::value && !detail::has_reading<T>::value) {
+    if constexpr (detail::is_record<T>::value) {
         detail::read_record(r, out);
     } else if constexpr (std::is_same_v<T, std::string>) {
         out.assign(r.read_str());
