@@ -1,7 +1,6 @@
 #include "core/content/reading.h"
 
 #include <array>
-#include <initializer_list>
 
 namespace vorla::json {
 
@@ -67,13 +66,13 @@ struct MemberSpec {
 
 // Builds a variant from its held members, member by member in the order they were written
 // (object) or declared (array). Faults carry no position: the enclosing value gives it.
-template <class Convert>
-void build_variant(Content& body, std::initializer_list<MemberSpec> members, std::string_view variant_text,
+template <std::size_t N, class Convert>
+void build_variant(Content& body, const MemberSpec (&members)[N], std::string_view variant_text,
                    Convert&& convert) {
-    const std::size_t n = members.size();
-    const MemberSpec* spec = members.begin();
+    constexpr std::size_t n = N;
+    const MemberSpec* spec = members;
     if (body.kind == Content::Kind::Map) {
-        std::array<bool, 8> seen{};  // variants have at most four members
+        std::array<bool, N> seen{};
         for (auto& [key, value] : body.members) {
             std::size_t k = 0;
             while (k < n && spec[k].name != key) ++k;
