@@ -115,7 +115,9 @@ class BridgeTest(ProgramTest):
         s = self.session
         button = s.wait_find("#compte")
         # Raw markup naming the button's handler is content: the click goes to the placeholder's
-        # own handler, which each render renews.
+        # own handler.
+        s.script("const live = document.getElementById('compte').getAttribute('data-on-click');"
+                 "document.getElementById('carte').innerHTML = '<span id=\"faux\" data-on-click=\"' + live + '\">Faux</span>';")
         for count in ("1", "2"):
             s.click(s.find("#faux"))
             wait_for(lambda: s.text(s.find("#cartes")) == count, what="the card click " + count)
@@ -126,8 +128,7 @@ class BridgeTest(ProgramTest):
         wait_for(lambda: s.text(s.find("#compte")) == "1", what="the first click")
         self.assertEqual(s.script("return document.body.getAttribute('data-vu')"), "1",
                          "the update's script ran after the patch")
-        # An element made to name a handler that no render has: the program must never hear it
-        # (it stops at once if it does).
+        # An element made to name a handler that no render has: the program drops it.
         s.script("document.getElementById('titre').setAttribute('data-on-click', 'ancien')")
         s.click(s.find("#titre"))
         s.click(s.find("#compte"))
