@@ -149,8 +149,11 @@ RegOutcome add(const fs::path& store, const std::vector<std::string>& args) {
     if (!key) return fail(kBadKey);
     const fs::path file = value_path(*key, value_name);
     // Without /f the tool would ask before replacing; with no one to answer, nothing is replaced.
-    if (!force && read_state_file(file).exists) return fail("The operation was cancelled.\r\n");
-    if (!make_private_dirs(key->dir) || !write_file_atomic(file, type + "\n" + data)) return fail(kDenied);
+    const StateSnapshot before = read_state_file(file);
+    if (!force && before.exists) return fail("The operation was cancelled.\r\n");
+    const std::string text = type + "\n" + data;
+    // Every start registers again: a value that is already there costs no write.
+    if (before.text != text && (!make_private_dirs(key->dir) || !write_file_atomic(file, text))) return fail(kDenied);
     return RegOutcome{.exit_code = 0, .out = std::string(kDone), .err = {}};
 }
 
