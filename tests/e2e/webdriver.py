@@ -93,6 +93,10 @@ class Session:
     def script(self, source, *args):
         return self.cmd("POST", "/execute/sync", {"script": source, "args": list(args)})
 
+    def script_async(self, source, *args):
+        """Runs source with a callback as its last argument; returns what it passes to it."""
+        return self.cmd("POST", "/execute/async", {"script": source, "args": list(args)})
+
     def screenshot(self, path):
         data = base64.b64decode(self.cmd("GET", "/screenshot"))
         os.makedirs(os.path.dirname(path), exist_ok=True)
