@@ -33,7 +33,33 @@ void redirect_to_hall() {
     framework::use_effect([nav] { replace_route(nav, Route::Hall{}); });
 }
 
+// The screens that wait for the curriculum view, and the lesson, which also waits for the
+// exercises once its curriculum checks can be made.
+Node attente_programme() {
+    const auto contenu = framework::use_context<Contenu>();
+    if (auto gate = content_gate(contenu.curriculum.read(), "le programme")) return std::move(*gate);
+    return framework::empty();
+}
+Node HallEnAttente() { return attente_programme(); }
+Node ClasseEnAttente(const ClasseProps&) { return attente_programme(); }
+Node CurriculumEnAttente(const CurriculumProps&) { return attente_programme(); }
+Node LeconEnAttente(const LeconProps&) {
+    const auto contenu = framework::use_context<Contenu>();
+    if (auto gate = content_gate(contenu.curriculum.read(), "le programme")) return std::move(*gate);
+    if (auto gate = content_gate(contenu.registry.read(), "les exercices")) return std::move(*gate);
+    return framework::empty();
+}
+
 }  // namespace
+
+ScreenTable app_screens() {
+    ScreenTable screens = default_screens();
+    screens.hall = HallEnAttente;
+    screens.classe = ClasseEnAttente;
+    screens.curriculum = CurriculumEnAttente;
+    screens.lecon = LeconEnAttente;
+    return screens;
+}
 
 ScreenTable default_screens() {
     return ScreenTable{

@@ -1,0 +1,28 @@
+#pragma once
+
+// The root component: the four shared contexts for the whole run, the two content loaders, the
+// notebook read from its state file, and the router over Route with the version badge.
+
+#include <string>
+#include <string_view>
+
+#include "framework/node.h"
+#include "web/content/content.h"
+#include "web/screens/screens.h"
+
+namespace vorla {
+
+inline constexpr std::string_view kVersion = "1.0.57";
+
+// The root with the platform's content fetch and the program's screens.
+framework::Node App();
+
+// The same root with its content source and screens given (tests).
+struct AppProps {
+    framework::Callback<framework::Task<platform::FetchResult>(std::string)> fetch;
+    ScreenTable screens;
+    bool operator==(const AppProps&) const = default;
+};
+framework::Node AppWith(const AppProps& props);
+
+}  // namespace vorla
