@@ -1,5 +1,6 @@
 #include "core/engine/college_shared.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/engine/numbers.h"
@@ -10,7 +11,7 @@ namespace {
 
 std::int64_t pow10_int(int p) {
     std::int64_t v = 1;
-    for (int i = 0; i < p; ++i) v *= 10;
+    for (int i = 0; i < std::clamp(p, 0, 18); ++i) v *= 10;
     return v;
 }
 
@@ -32,19 +33,22 @@ std::int64_t random_signed(Rng& rng, std::int64_t n) {
 
 std::string bracketed_signed(std::int64_t v) {
     if (v >= 0) return "(+" + format_int(v) + ")";
-    // -v is safe: generator values are small.
-    return "(\u2212" + format_int(-v) + ")";
+    // The digits after format_int's "-": no negation, so the smallest integer is safe too.
+    return "(\u2212" + format_int(v).substr(1) + ")";
 }
 
 std::string reduced_fraction_text(std::int64_t n, std::int64_t d) {
-    std::int64_t a = n < 0 ? -n : n;
-    std::int64_t b = d;
+    // Euclid on magnitudes in unsigned arithmetic: |n| of the smallest integer does not overflow.
+    const std::uint64_t un = n < 0 ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
+    std::uint64_t a = un;
+    std::uint64_t b = d > 0 ? static_cast<std::uint64_t>(d) : 0;
     while (b != 0) {
-        const std::int64_t t = a % b;
+        const std::uint64_t t = a % b;
         a = b;
         b = t;
     }
-    const std::int64_t g = n == 0 ? d : a;
+    // a is gcd(|n|, d), which is d when n is 0; it is at most d, so it fits a signed integer.
+    const std::int64_t g = a == 0 ? 1 : static_cast<std::int64_t>(a);
     return format_int(n / g) + "/" + format_int(d / g);
 }
 
@@ -64,6 +68,49 @@ std::vector<std::string> other_signs(std::string_view s) {
 std::string fr(double x) { return format_decimal_fr(x); }
 std::string int_text(std::int64_t n) { return format_int(n); }
 
+std::string fill(std::string_view tmpl, std::initializer_list<std::string_view> args) {
+    std::string out;
+    out.reserve(tmpl.size() + 16 * args.size());
+    std::size_t next = 0;
+    auto arg = [&](std::size_t k) { return k < args.size() ? *(args.begin() + k) : std::string_view(); };
+    for (std::size_t i = 0; i < tmpl.size();) {
+        if (tmpl[i] == '{') {
+            const std::size_t close = tmpl.find('}', i);
+            if (close != std::string_view::npos) {
+                const std::string_view spec = tmpl.substr(i + 1, close - i - 1);
+                if (spec.empty()) {
+                    out += arg(next++);
+                    i = close + 1;
+                    continue;
+                }
+                if (spec == ":02") {
+                    const std::string_view a = arg(next++);
+                    if (a.size() < 2) out.append(2 - a.size(), '0');
+                    out += a;
+                    i = close + 1;
+                    continue;
+                }
+                if (spec.size() == 1 && spec[0] >= '0' && spec[0] <= '9') {
+                    out += arg(static_cast<std::size_t>(spec[0] - '0'));
+                    i = close + 1;
+                    continue;
+                }
+            }
+        }
+        out += tmpl[i++];
+    }
+    return out;
+}
+
+std::string joined(const std::vector<std::string>& values) {
+    std::string out;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i > 0) out += " \u00B7 ";
+        out += values[i];
+    }
+    return out;
+}
+
 Question typed_question(std::string prompt, double v, std::optional<json::Value> figure) {
     return numeric_question(std::move(prompt), v, std::move(figure));
 }
@@ -72,7 +119,7 @@ Question unit_conversion_question(Rng& rng, std::span<const UnitRow> rows) {
     const UnitRow& row = random_element(rng, rows);
     const std::int64_t n = randint(rng, 2, 40);
     const double x = static_cast<double>(n * row.factor);
-    std::string prompt = int_text(n) + " " + std::string(row.from) + " = \u2026 " + std::string(row.to);
+    std::string prompt = fill("{} {} = \u2026 {}", {int_text(n), row.from, row.to});
     return multiple_choice_question(rng, std::move(prompt), fr(x), {fr(x / 10), fr(x * 10)});
 }
 
@@ -81,7 +128,7 @@ Question decimal_unit_conversion_question(Rng& rng, std::span<const UnitRow> row
     const std::int64_t n = randint(rng, 11, 99);
     const double v = static_cast<double>(n) / 10;
     const double x = std::floor(static_cast<double>(row.factor) * v * 1000 + 0.5) / 1000;
-    std::string prompt = fr(v) + " " + std::string(row.from) + " = \u2026 " + std::string(row.to);
+    std::string prompt = fill("{} {} = \u2026 {}", {fr(v), row.from, row.to});
     return multiple_choice_question(rng, std::move(prompt), fr(x), {fr(x * 10), fr(x / 10)});
 }
 

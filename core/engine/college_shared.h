@@ -3,6 +3,8 @@
 // Steps shared by the collège and lycée generators.
 
 #include <cstdint>
+#include <initializer_list>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -51,6 +53,12 @@ std::vector<std::string> other_signs(std::string_view s);
 // fr() and int() of the generators.
 std::string fr(double x);
 std::string int_text(std::int64_t n);
+
+// A prompt template filled in: "{}" takes the next argument, "{N}" argument N again, "{:02}" the
+// next argument padded with zeros to two characters. A missing argument leaves the text empty.
+std::string fill(std::string_view tmpl, std::initializer_list<std::string_view> args);
+// Values joined with " · ".
+std::string joined(const std::vector<std::string>& values);
 
 // A typed question whose answer is format_number(v).
 Question typed_question(std::string prompt, double v, std::optional<json::Value> figure = std::nullopt);
