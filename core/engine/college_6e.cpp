@@ -57,7 +57,7 @@ json::Value measured_shape(bool square, std::int64_t w, std::int64_t h) {
 json::Value number_line(std::int64_t from, json::Value highlights, std::int64_t to, json::Value unknown) {
     return json::Value(json::Object{{"from", json::integer(from)},
                                     {"highlights", std::move(highlights)},
-                                    {"step", json::Value(0.1)},
+                                    {"step", json_number_tenth()},
                                     {"to", json::integer(to)},
                                     {"unknown", std::move(unknown)}});
 }
