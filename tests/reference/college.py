@@ -233,10 +233,6 @@ def _tdiv(a, b):
     return q if (a >= 0) == (b >= 0) else -q
 
 
-def _tmod(a, b):
-    return a - b * _tdiv(a, b)
-
-
 def comparison_sign(x, y):
     if x < y:
         return "<"

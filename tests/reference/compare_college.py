@@ -203,6 +203,12 @@ def worked_examples():
     check("mean 6e row", ref.find_generator("6e/maths", "Calculer une moyenne"), ref.mean_6e_question)
     check("mean 5e row", ref.find_generator("5e/maths", "Calculer une moyenne"), ref.mean_5e_question)
     check("wrong group", ref.find_generator("4e/maths", "Calculer une moyenne"), None)
+    shared = sorted({t for g, t, _ in ref.COLLEGE_LESSONS if g == "6e/maths"}
+                    & {t for g, t, _ in ref.COLLEGE_LESSONS if g == "5e/maths"})
+    check("titles in both years", len(shared), 8)
+    for t in shared:
+        same = ref.build_series("6e/maths", t, 1) == ref.build_series("5e/maths", t, 1)
+        check("both years: " + t, same, t == "L'aire du triangle")
     check("rows", len(ref.COLLEGE_LESSONS), 92)
     check("pairs distinct", len({(g, t) for g, t, _ in ref.COLLEGE_LESSONS}), 92)
     return failures
