@@ -20,18 +20,7 @@ std::int64_t magnitude(std::int64_t n) { return n < 0 ? -n : n; }
 
 std::string fraction_text(std::int64_t n, std::int64_t d) { return int_text(n) + "/" + int_text(d); }
 
-std::string joined_values(const std::vector<std::int64_t>& values) {
-    std::string out;
-    for (std::size_t k = 0; k < values.size(); ++k) {
-        if (k > 0) out += " \u00B7 ";
-        out += int_text(values[k]);
-    }
-    return out;
-}
 
-Question yes_no_question(Rng& rng, std::string prompt, bool yes) {
-    return multiple_choice_question(rng, std::move(prompt), yes ? "oui" : "non", {yes ? "non" : "oui"});
-}
 
 json::Value props(std::initializer_list<std::pair<const std::string, json::Value>> members) {
     return json::Value(json::Object(members));
@@ -107,7 +96,7 @@ Question chain_relatives_question(Rng& rng) {
 Question coordinates_question(Rng& rng) {
     const std::int64_t x = random_signed(rng, 6);
     const std::int64_t y = random_signed(rng, 6);
-    auto pair = [](std::int64_t p, std::int64_t q) { return "(" + fr(f64(p)) + " ; " + fr(f64(q)) + ")"; };
+    auto pair = [](std::int64_t p, std::int64_t q) { return std::string("(") + fr(f64(p)) + " ; " + fr(f64(q)) + ")"; };
     return multiple_choice_question(
         rng, "Un point d'abscisse " + fr(f64(x)) + " et d'ordonnée " + fr(f64(y)) + " se note :", pair(x, y),
         {pair(y, x), pair(-x, y)},
@@ -181,11 +170,8 @@ Question multiply_fractions_question(Rng& rng) {
 }
 
 Question fraction_of_quantity_5e_question(Rng& rng) {
-    constexpr std::int64_t DENOMINATORS[] = {3, 4, 5, 6};
-    const std::int64_t d = random_element(rng, DENOMINATORS);
-    const std::int64_t n = randint(rng, 1, d - 1);
-    const std::int64_t c = randint(rng, 3, 25);
-    return typed_question("Combien font les " + fraction_text(n, d) + " de " + int_text(d * c) + " ?", f64(n * c));
+    static constexpr std::int64_t DENOMINATORS[] = {3, 4, 5, 6};
+    return fraction_of_quantity_question(rng, DENOMINATORS, 25);
 }
 
 Question evaluate_expression_question(Rng& rng) {
@@ -257,10 +243,8 @@ Question cross_product_question(Rng& rng) {
 }
 
 Question apply_percentage_question(Rng& rng) {
-    constexpr std::int64_t PERCENTS[] = {5, 10, 20, 25, 50, 75};
-    const std::int64_t p = random_element(rng, PERCENTS);
-    const std::int64_t q = randint(rng, 2, 25) * 20;
-    return typed_question("Combien font " + int_text(p) + " % de " + int_text(q) + " ?", f64(q * p) / 100);
+    static constexpr std::int64_t PERCENTS[] = {5, 10, 20, 25, 50, 75};
+    return percentage_of_question(rng, PERCENTS, 25);
 }
 
 Question percentage_5e_question(Rng& rng) {
@@ -325,26 +309,15 @@ Question frequency_question(Rng& rng) {
 }
 
 Question mean_5e_question(Rng& rng) {
-    constexpr std::int64_t COUNTS[] = {3, 4, 5};
-    const std::int64_t k = random_element(rng, COUNTS);
-    const std::int64_t m = randint(rng, 8, 16);
-    std::vector<std::int64_t> values;
-    std::int64_t sum = 0;
-    for (std::int64_t i = 0; i + 1 < k; ++i) {
-        values.push_back(randint(rng, 5, 19));
-        sum += values.back();
-    }
-    const std::int64_t last = k * m - sum;
-    if (last >= 0 && last <= 20) values.push_back(last);
-    else values.assign(static_cast<std::size_t>(k), m);
-    return typed_question("Quelle est la moyenne de " + joined_values(values) + " ?", f64(m));
+    static constexpr std::int64_t COUNTS[] = {3, 4, 5};
+    return mean_question(rng, COUNTS, 5, 19);
 }
 
 Question range_question(Rng& rng) {
     std::vector<std::int64_t> values;
     for (int i = 0; i < 5; ++i) values.push_back(randint(rng, 2, 20));
     const auto [lo, hi] = std::minmax_element(values.begin(), values.end());
-    return typed_question("Quelle est l'étendue de : " + joined_values(values) + " ?", f64(*hi - *lo));
+    return typed_question("Quelle est l'étendue de : " + joined(values) + " ?", f64(*hi - *lo));
 }
 
 Question pie_chart_question(Rng& rng) {

@@ -322,11 +322,7 @@ Question compare_fractions_6e_question(Rng& rng) {
 
 Question fraction_of_quantity_6e_question(Rng& rng) {
     static constexpr std::int64_t DENOMINATORS[] = {2, 3, 4, 5};
-    const std::int64_t d = random_element(rng, DENOMINATORS);
-    const std::int64_t n = randint(rng, 1, d - 1);
-    const std::int64_t c = randint(rng, 3, 20);
-    return typed_question(fill("Combien font les {}/{} de {} ?", {int_text(n), int_text(d), int_text(d * c)}),
-                          static_cast<double>(n * c));
+    return fraction_of_quantity_question(rng, DENOMINATORS, 20);
 }
 
 Question add_fractions_6e_question(Rng& rng) {
@@ -360,16 +356,15 @@ Question divisibility_question(Rng& rng) {
     const std::int64_t n = randint(rng, 100, 999);
     const std::int64_t k = random_element(rng, DIVISORS);
     const bool yes = n % k == 0;
-    return multiple_choice_question(rng, fill("{} est-il divisible par {} ?", {int_text(n), int_text(k)}),
-                                    yes ? "oui" : "non", {yes ? "non" : "oui"});
+    return yes_no_question(rng, fill("{} est-il divisible par {} ?", {int_text(n), int_text(k)}), yes);
 }
 
 Question parity_of_sum_question(Rng& rng) {
     const std::int64_t a = randint(rng, 11, 99);
     const std::int64_t b = randint(rng, 11, 99);
     const bool odd = (a + b) % 2 != 0;
-    return multiple_choice_question(rng, fill("{} + {} : le résultat est\u2026", {int_text(a), int_text(b)}),
-                                    odd ? "impair" : "pair", {odd ? "pair" : "impair"});
+    return two_word_question(rng, fill("{} + {} : le résultat est\u2026", {int_text(a), int_text(b)}),
+                             odd ? "impair" : "pair", odd ? "pair" : "impair");
 }
 
 Question proportionality_coefficient_question(Rng& rng) {
@@ -391,10 +386,7 @@ Question unit_rate_question(Rng& rng) {
 
 Question percentage_6e_question(Rng& rng) {
     static constexpr std::int64_t PERCENTS[] = {10, 20, 25, 50, 75};
-    const std::int64_t p = random_element(rng, PERCENTS);
-    const std::int64_t q = randint(rng, 2, 20) * 20;
-    return typed_question(fill("Combien font {} % de {} ?", {int_text(p), int_text(q)}),
-                          static_cast<double>(q * p) / 100);
+    return percentage_of_question(rng, PERCENTS, 20);
 }
 
 Question scale_6e_question(Rng& rng) {
@@ -421,19 +413,7 @@ Question speed_question(Rng& rng) {
 
 Question mean_6e_question(Rng& rng) {
     static constexpr std::int64_t COUNTS[] = {2, 4, 5};
-    const std::int64_t k = random_element(rng, COUNTS);
-    const std::int64_t m = randint(rng, 8, 16);
-    std::vector<std::string> shown;
-    std::int64_t sum = 0;
-    for (std::int64_t i = 0; i < k - 1; ++i) {
-        const std::int64_t v = randint(rng, 4, 20);
-        sum += v;
-        shown.push_back(int_text(v));
-    }
-    const std::int64_t last = k * m - sum;
-    if (last >= 0 && last <= 20) shown.push_back(int_text(last));
-    else shown.assign(static_cast<std::size_t>(k), int_text(m));
-    return typed_question(fill("Quelle est la moyenne de {} ?", {joined(shown)}), static_cast<double>(m));
+    return mean_question(rng, COUNTS, 4, 20);
 }
 
 Question convert_lengths_question(Rng& rng) { return decimal_unit_conversion_question(rng, LENGTH_UNITS); }

@@ -111,6 +111,51 @@ std::string joined(const std::vector<std::string>& values) {
     return out;
 }
 
+std::string joined(const std::vector<std::int64_t>& values) {
+    std::vector<std::string> texts;
+    texts.reserve(values.size());
+    for (std::int64_t v : values) texts.push_back(int_text(v));
+    return joined(texts);
+}
+
+Question two_word_question(Rng& rng, std::string prompt, std::string_view right, std::string_view other) {
+    return multiple_choice_question(rng, std::move(prompt), std::string(right), {std::string(other)});
+}
+
+Question yes_no_question(Rng& rng, std::string prompt, bool yes) {
+    return two_word_question(rng, std::move(prompt), yes ? "oui" : "non", yes ? "non" : "oui");
+}
+
+Question mean_question(Rng& rng, std::span<const std::int64_t> counts, std::int64_t lo, std::int64_t hi) {
+    const std::int64_t k = random_element(rng, counts);
+    const std::int64_t m = randint(rng, 8, 16);
+    std::vector<std::int64_t> values;
+    std::int64_t sum = 0;
+    for (std::int64_t i = 0; i + 1 < k; ++i) {
+        values.push_back(randint(rng, lo, hi));
+        sum += values.back();
+    }
+    const std::int64_t last = k * m - sum;
+    if (last >= 0 && last <= 20) values.push_back(last);
+    else values.assign(static_cast<std::size_t>(k), m);
+    return typed_question(fill("Quelle est la moyenne de {} ?", {joined(values)}), static_cast<double>(m));
+}
+
+Question fraction_of_quantity_question(Rng& rng, std::span<const std::int64_t> denominators, std::int64_t max_c) {
+    const std::int64_t d = random_element(rng, denominators);
+    const std::int64_t n = randint(rng, 1, d - 1);
+    const std::int64_t c = randint(rng, 3, max_c);
+    return typed_question(fill("Combien font les {}/{} de {} ?", {int_text(n), int_text(d), int_text(d * c)}),
+                          static_cast<double>(n * c));
+}
+
+Question percentage_of_question(Rng& rng, std::span<const std::int64_t> percents, std::int64_t max_k) {
+    const std::int64_t p = random_element(rng, percents);
+    const std::int64_t q = randint(rng, 2, max_k) * 20;
+    return typed_question(fill("Combien font {} % de {} ?", {int_text(p), int_text(q)}),
+                          static_cast<double>(q * p) / 100);
+}
+
 Question typed_question(std::string prompt, double v, std::optional<json::Value> figure) {
     return numeric_question(std::move(prompt), v, std::move(figure));
 }

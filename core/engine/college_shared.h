@@ -60,6 +60,22 @@ std::string fill(std::string_view tmpl, std::initializer_list<std::string_view> 
 // Values joined with " · ".
 std::string joined(const std::vector<std::string>& values);
 
+// Whole numbers joined with " · ".
+std::string joined(const std::vector<std::int64_t>& values);
+
+// Two answers offered, such as "oui"/"non": the right word and the other one, rotated.
+Question two_word_question(Rng& rng, std::string prompt, std::string_view right, std::string_view other);
+Question yes_no_question(Rng& rng, std::string prompt, bool yes);
+
+// Questions that both years ask with their own lists and ranges.
+// The mean m of k values (k from `counts`, the first k - 1 drawn in lo..hi, the last one making the
+// mean); k copies of m when the last one would fall outside 0..20.
+Question mean_question(Rng& rng, std::span<const std::int64_t> counts, std::int64_t lo, std::int64_t hi);
+// "Combien font les n/d de d·c ?", c in 3..max_c.
+Question fraction_of_quantity_question(Rng& rng, std::span<const std::int64_t> denominators, std::int64_t max_c);
+// "Combien font p % de q ?", q a multiple of 20 from 40 to 20·max_k.
+Question percentage_of_question(Rng& rng, std::span<const std::int64_t> percents, std::int64_t max_k);
+
 // A typed question whose answer is format_number(v).
 Question typed_question(std::string prompt, double v, std::optional<json::Value> figure = std::nullopt);
 

@@ -139,7 +139,8 @@ TEST(CollegeShared, NumbersAndTexts) {
     EXPECT_EQ(fill("{} {} {}", {"a"}), "a  ");
     EXPECT_EQ(fill("{x} {", {"a"}), "{x} {");
     EXPECT_EQ(joined({"1", "2,5", "3"}), "1 \u00B7 2,5 \u00B7 3");
-    EXPECT_EQ(joined({}), "");
+    EXPECT_EQ(joined(std::vector<std::string>{}), "");
+    EXPECT_EQ(joined(std::vector<std::int64_t>{3, -4}), "3 \u00B7 -4");
 }
 
 TEST(CollegeShared, Draws) {
