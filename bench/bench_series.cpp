@@ -38,10 +38,11 @@ std::vector<GroupLesson> served_lessons() {
     return out;
 }
 
-// Times each lesson's series separately; reports the median and the slowest series.
-void BM_BuildSeries(benchmark::State& state) {
+// Times each lesson's series separately, over the loop's iterations; gives each lesson's median
+// time and the index of the slowest.
+std::vector<double> per_lesson_medians(benchmark::State& state, const std::vector<GroupLesson>& lessons,
+                                       std::size_t& slowest) {
     const ContentRegistry& reg = sample();
-    const std::vector<GroupLesson> lessons = served_lessons();
     std::vector<std::vector<double>> samples(lessons.size());
     std::uint32_t seed = 1;
     for (auto _ : state) {
@@ -54,24 +55,46 @@ void BM_BuildSeries(benchmark::State& state) {
         }
         seed = seed * 1103515245u + 12345u;
     }
-    // Per lesson its median time; then the median and the maximum over the lessons.
     std::vector<double> per_lesson;
-    std::size_t slowest = 0;
+    slowest = 0;
     for (std::size_t i = 0; i < samples.size(); ++i) {
         auto& s = samples[i];
         std::nth_element(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(s.size() / 2), s.end());
         per_lesson.push_back(s[s.size() / 2]);
         if (per_lesson[i] > per_lesson[slowest]) slowest = i;
     }
+    return per_lesson;
+}
+
+// The median over the lessons of each lesson's median time (goal 20 us), or with `slowest_goal`
+// the slowest lesson's median (goal 200 us).
+void report_series_times(benchmark::State& state, const std::vector<GroupLesson>& lessons, bool slowest_goal) {
+    std::size_t slowest = 0;
+    std::vector<double> per_lesson = per_lesson_medians(state, lessons, slowest);
     state.SetLabel("slowest: " + lessons[slowest].group + " " + lessons[slowest].title);
     std::sort(per_lesson.begin(), per_lesson.end());
     state.counters["lessons"] = static_cast<double>(lessons.size());
-    state.counters["measured_us"] = per_lesson[per_lesson.size() / 2];
+    state.counters["median_us"] = per_lesson[per_lesson.size() / 2];
     state.counters["slowest_us"] = per_lesson.back();
-    state.counters["goal"] = 20;
+    state.counters["measured_us"] = slowest_goal ? per_lesson.back() : per_lesson[per_lesson.size() / 2];
+    state.counters["goal"] = slowest_goal ? 200 : 20;
     state.counters["goal_is_max"] = 1;
     state.counters["goal_measure"] = 0;
 }
+
+// Every lesson of the content that has a series.
+void BM_BuildSeries(benchmark::State& state) { report_series_times(state, served_lessons(), false); }
+
+// The collège and lycée lessons of the code table, as the content lists them.
+std::vector<GroupLesson> college_lessons() {
+    std::vector<GroupLesson> out;
+    for (const CollegeLesson& row : COLLEGE_LESSONS) out.push_back({std::string(row.group_id), std::string(row.title)});
+    return out;
+}
+void BM_BuildCollegeSeries(benchmark::State& state) { report_series_times(state, college_lessons(), false); }
+void BM_BuildCollegeSeriesSlowest(benchmark::State& state) { report_series_times(state, college_lessons(), true); }
+BENCHMARK(BM_BuildCollegeSeries)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_BuildCollegeSeriesSlowest)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(BM_BuildSeries)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 void BM_LessonsWithQuestions(benchmark::State& state, std::string group) {
