@@ -1,4 +1,5 @@
 #include "core/engine/families.h"
+#include "core/engine/title_match.h"
 
 #include <unicode/locid.h>
 #include <unicode/uchar.h>

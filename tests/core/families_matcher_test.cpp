@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/engine/families.h"
+#include "core/engine/title_match.h"
 #include "core/engine/numbers.h"
 
 using namespace vorla;
