@@ -113,6 +113,39 @@ bool arithmetic_holds(const Question& q, std::string& why) {
     return true;
 }
 
+}  // namespace
+
+TEST(FamilySeries, TheSumCheckerCatchesWrongAnswers) {
+    struct Case {
+        const char* prompt;
+        const char* answer;
+        bool holds;
+    };
+    const std::vector<Case> cases = {
+        {"2 + 3 = ?", "5", true},
+        {"2 + 3 = ?", "6", false},
+        {"12 + ? = 20", "8", true},
+        {"15 \u2212 ? = 9", "6", true},
+        {"? \u00f7 4 = 5", "20", true},
+        {"20 \u00f7 ? = 5", "4", true},
+        {"7 \u00d7 ? = 21", "3", true},
+        {"3 \u00d7 4 = 4 \u00d7 ?", "3", true},
+        {"2 + 2 + 2 = ?", "6", true},
+        {"9223372036854775807 + 1 = ?", "9223372036854775808", true},
+        {"9223372036854775807 + 1 = ?", "-9223372036854775808", false},
+        {"0 \u00f7 0 = ?", "0", false},
+        {"7 \u00f7 2 = ?", "3", false},
+        {"Le double de 4 = ?", "8", true},  // not a written sum: passes
+    };
+    for (const Case& c : cases) {
+        std::string why;
+        EXPECT_EQ(arithmetic_holds(Question{c.prompt, c.answer, std::nullopt, std::nullopt, false}, why), c.holds)
+            << c.prompt << " " << c.answer;
+    }
+}
+
+namespace {
+
 // A series as the screens need it: 1 to 10 questions of distinct prompts, each answerable, the
 // choices distinct with the answer among them, a typed answer a whole number, the sums right.
 void expect_sound_series(const std::optional<Series>& s, const std::string& title, std::uint32_t seed) {
