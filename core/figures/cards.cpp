@@ -8,6 +8,7 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -29,8 +30,10 @@ using palette::ink;
 class LowerText {
 public:
     explicit LowerText(std::string_view original) : original_size_(original.size()) {
-        if (std::all_of(original.begin(), original.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-            // Plain ASCII: the full mapping only folds A-Z, byte for byte.
+        if (original.size() > static_cast<std::size_t>(INT32_MAX) ||
+            std::all_of(original.begin(), original.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+            // Plain ASCII: the full mapping only folds A-Z, byte for byte. (ICU takes 32-bit
+            // lengths: a text beyond them is only folded so.)
             text_.assign(original);
             for (char& c : text_)
                 if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -340,6 +343,7 @@ std::string_view common_prefix(std::string_view a, std::string_view b) {
 
 // The text without Unicode white space at either end.
 std::string_view trim_white(std::string_view s) {
+    if (s.size() > static_cast<std::size_t>(INT32_MAX)) return s;
     auto length = static_cast<std::int32_t>(s.size());
     std::int32_t begin = 0;
     while (begin < length) {

@@ -39,8 +39,11 @@ void assign_rows(std::vector<Event>& events, bool above) {
     std::vector<std::size_t> order;
     for (std::size_t i = 0; i < events.size(); ++i)
         if (events[i].above == above) order.push_back(i);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return float_less(events[a].cx, events[b].cx); });
+    // By centre; equal centres keep array order. A centre is never NaN (fmax drops NaN).
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        if (float_less(events[a].cx, events[b].cx)) return true;
+        return !float_less(events[b].cx, events[a].cx) && a < b;
+    });
     std::vector<double> ends;
     for (std::size_t i : order) {
         Event& e = events[i];
