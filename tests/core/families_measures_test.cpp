@@ -330,7 +330,8 @@ TEST(FamilyMeasures, DigitsOfDigitValueAreDistinctAndNotZero) {
         EXPECT_EQ(number.find('0'), std::string::npos) << number;
         for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(number.find(number[i], i + 1), std::string::npos) << number;
         const std::size_t place = number.find(digit);
-        EXPECT_EQ(q.answer, std::string(1, digit) + std::string(3 - place, '0'));
+        std::string expected(1, digit);
+        EXPECT_EQ(q.answer, expected.append(3 - place, '0'));
     }
 }
 

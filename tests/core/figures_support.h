@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/core.h"
+#include "tests/fuzz/utf8_check.h"
 
 namespace figtest {
 
@@ -132,6 +133,7 @@ inline std::vector<const Element*> named(const std::vector<Element>& elements, s
 }
 
 using Texts = std::vector<std::string>;
+
 
 inline constexpr std::string_view root_attrs = R"( class="text-nuit dark:text-ciel" role="img" viewBox=")";
 
