@@ -212,7 +212,7 @@ using Draw = std::string (*)(const json::Value&);
 
 struct Primitive {
     std::string_view name;
-    Draw draw;  // null: drawn by a part of the renderer not built yet
+    Draw draw;
 };
 
 constexpr Primitive primitives[] = {
@@ -230,17 +230,17 @@ constexpr Primitive primitives[] = {
     {"TokenGroups", draw_token_groups},
     {"Solid", draw_solid},
     {"NumberLine", draw_number_line},
-    {"SolarSystem", nullptr},
-    {"WaterCycle", nullptr},
+    {"SolarSystem", draw_solar_system},
+    {"WaterCycle", draw_water_cycle},
     {"UnitLadder", draw_unit_ladder},
-    {"PictureCards", nullptr},
-    {"SoundCard", nullptr},
-    {"SentenceParts", nullptr},
-    {"ConjugationCard", nullptr},
-    {"FlowChain", nullptr},
-    {"Timeline", nullptr},
-    {"WorldMap", nullptr},
-    {"FrenchMap", nullptr},
+    {"PictureCards", draw_picture_cards},
+    {"SoundCard", draw_sound_card},
+    {"SentenceParts", draw_sentence_parts},
+    {"ConjugationCard", draw_conjugation_card},
+    {"FlowChain", draw_flow_chain},
+    {"Timeline", draw_timeline},
+    {"WorldMap", draw_world_map},
+    {"FrenchMap", draw_french_map},
 };
 
 }  // namespace
@@ -248,7 +248,6 @@ constexpr Primitive primitives[] = {
 std::optional<std::string> render_primitive(std::string_view name, const json::Value& props) {
     for (const Primitive& p : primitives) {
         if (p.name != name) continue;
-        if (!p.draw) return std::nullopt;
         return p.draw(props);
     }
     return std::nullopt;

@@ -129,5 +129,15 @@ std::string draw_balance(const json::Value& props);
 std::string draw_thermometer(const json::Value& props);
 std::string draw_unit_ladder(const json::Value& props);
 std::string draw_number_line(const json::Value& props);
+std::string draw_timeline(const json::Value& props);
+std::string draw_solar_system(const json::Value& props);
+std::string draw_water_cycle(const json::Value& props);
+std::string draw_world_map(const json::Value& props);
+std::string draw_french_map(const json::Value& props);
+std::string draw_picture_cards(const json::Value& props);
+std::string draw_sound_card(const json::Value& props);
+std::string draw_sentence_parts(const json::Value& props);
+std::string draw_conjugation_card(const json::Value& props);
+std::string draw_flow_chain(const json::Value& props);
 
 }  // namespace vorla

@@ -40,6 +40,18 @@ TEST(HostileProps, HugeCountsGiveBoundedWellFormedFigures) {
         {"Angle", R"({"degrees":1e308,"size":1e308})"},
         {"Clock", R"({"hours":1e308,"minutes":-1e308})"},
         {"Compass", R"({"size":-1e308})"},
+        {"Timeline", R"({"from":1e20,"to":1e20,"events":[{"year":1e20,"label":"x"}]})"},
+        {"Timeline", R"({"from":-1e308,"to":1e308,"width":1e308,"events":[{"year":-1e308},{"year":1e308}]})"},
+        {"Timeline", R"({"from":-9223372036854775808,"to":18446744073709551615})"},
+        {"Timeline", R"({"from":0,"to":0,"width":-1e308,"events":[{"year":0,"label":"İİ ẞẞ"}]})"},
+        {"SolarSystem", R"({"width":-1e308,"highlight":"Terre"})"},
+        {"WorldMap", R"({"marker":{"x":1e308,"y":-1e308},"highlight":{}})"},
+        {"FrenchMap", R"({"highlightRiver":"","rivers":"yes","width":1e-320})"},
+        {"PictureCards", R"({"cards":[{"note":"İ ẞ İ ẞ İ ẞ İ ẞ İ ẞ","title":"İ"}]})"},
+        {"SoundCard", R"({"words":[{"word":"İİİ","spelling":"i"},{"word":"ẞẞ","spelling":"ß"}],"spellings":{}})"},
+        {"SentenceParts", R"({"parts":[{"text":"İẞ","label":5}]})"},
+        {"ConjugationCard", R"({"forms":["je İİ","tu İ","il Kİ"],"infinitive":"İ"})"},
+        {"FlowChain", R"({"steps":{},"loop":true})"},
     };
     for (const Case& c : cases) {
         auto props = json::parse(c.props);
@@ -49,6 +61,7 @@ TEST(HostileProps, HugeCountsGiveBoundedWellFormedFigures) {
         // At most 10,000 repeated elements, each with a few numbers of at most ~330 characters.
         EXPECT_LT(svg->size(), 40u << 20) << c.name << " " << c.props;
         EXPECT_EQ(figtest::parse_markup(*svg).fault, "") << c.name << " " << c.props;
+        EXPECT_TRUE(vorla::testing::valid_utf8(*svg)) << c.name << " " << c.props;
     }
 }
 

@@ -12,14 +12,10 @@ using figtest::Texts;
 namespace {
 
 const std::vector<std::string_view> drawn_names = {
-    "FractionDisc", "Polygon",     "Clock",           "Compass",     "Balance",
-    "Angle",        "PatternStrip", "Thermometer",    "MeasuredShape", "SquaredGrid",
-    "ColumnOperation", "TokenGroups", "Solid",        "NumberLine",  "UnitLadder",
-};
-
-const std::vector<std::string_view> later_names = {
-    "SolarSystem", "WaterCycle", "PictureCards", "SoundCard", "SentenceParts",
-    "ConjugationCard", "FlowChain", "Timeline", "WorldMap", "FrenchMap",
+    "FractionDisc",  "Polygon",       "Clock",           "Compass",   "Balance",     "Angle",       "PatternStrip",
+    "Thermometer",   "MeasuredShape", "SquaredGrid",     "ColumnOperation", "TokenGroups", "Solid", "NumberLine",
+    "SolarSystem",   "WaterCycle",    "UnitLadder",      "PictureCards", "SoundCard", "SentenceParts",
+    "ConjugationCard", "FlowChain",   "Timeline",        "WorldMap",  "FrenchMap",
 };
 
 }  // namespace
@@ -86,10 +82,10 @@ TEST(FigureMarkup, PropHelpers) {
 }
 
 TEST(FigureDispatch, OnlyExactNamesDraw) {
-    for (std::string_view name : {"fractionDisc", "FractionDisc ", "FRACTIONDISC", "", "Circle", "numberLine"})
+    for (std::string_view name : {"fractionDisc", "FractionDisc ", "FRACTIONDISC", "", "Circle", "numberLine",
+                                  "timeline", "Frenchmap", " WorldMap"})
         EXPECT_FALSE(render_primitive(name, json::Value()).has_value()) << name;
-    // Parts of the renderer still to come keep their place but answer nothing yet.
-    for (std::string_view name : later_names) EXPECT_FALSE(render_primitive(name, json::Value()).has_value()) << name;
+    EXPECT_EQ(drawn_names.size(), 25u);
 }
 
 TEST(FigureDispatch, AnyPropsDrawTheDefaultsInWellFormedMarkup) {
@@ -103,6 +99,7 @@ TEST(FigureDispatch, AnyPropsDrawTheDefaultsInWellFormedMarkup) {
         EXPECT_EQ(parsed.fault, "") << name << ": " << *first;
         EXPECT_TRUE(first->starts_with("<svg aria-label=\"")) << name;
         EXPECT_TRUE(first->ends_with("</svg>")) << name;
+        // Only the return arrow of a looping flow chain has line feeds, and these props draw none.
         EXPECT_EQ(first->find('\n'), std::string::npos) << name;
         for (const json::Value& props : shapes) EXPECT_EQ(render_primitive(name, props), first) << name;
     }

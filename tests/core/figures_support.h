@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/core.h"
+#include "tests/fuzz/utf8_check.h"
 
 namespace figtest {
 
@@ -134,6 +135,7 @@ inline std::vector<const Element*> named(const std::vector<Element>& elements, s
 std::vector<const Element*> named(std::vector<Element>&& elements, std::string_view name) = delete;
 
 using Texts = std::vector<std::string>;
+
 
 inline constexpr std::string_view root_attrs = R"( class="text-nuit dark:text-ciel" role="img" viewBox=")";
 

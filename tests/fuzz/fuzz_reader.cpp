@@ -6,32 +6,9 @@
 
 #include "core/content/reading.h"
 #include "core/core.h"
+#include "tests/fuzz/utf8_check.h"
 
 using namespace vorla;
-
-namespace {
-
-// A plain byte-by-byte UTF-8 check to hold the reader's fast one against.
-bool reference_utf8(std::string_view s) {
-    std::size_t i = 0;
-    while (i < s.size()) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        std::size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        if (len == 0 || i + len > s.size()) return false;
-        std::uint32_t cp = len == 1 ? c : (c & (0x7F >> len));
-        for (std::size_t k = 1; k < len; ++k) {
-            unsigned char d = static_cast<unsigned char>(s[i + k]);
-            if ((d & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (d & 0x3F);
-        }
-        static constexpr std::uint32_t min[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (cp < min[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-        i += len;
-    }
-    return true;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -46,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (c == '"' || c == '\\' || c < 0x20) plain = false;
     if (plain) {
         std::string quoted = "\"" + std::string(text) + "\"";
-        if (json::parse(quoted).has_value() != reference_utf8(text)) __builtin_trap();
+        if (json::parse(quoted).has_value() != vorla::testing::valid_utf8(text)) __builtin_trap();
     }
     (void)json::read_document<LessonsDoc>(text);
     (void)json::read_document<CodedRegistryDoc>(text);
