@@ -17,7 +17,7 @@ Node AppWith(const AppProps& props) {
     auto curriculum = use_signal(LoadState<CurriculumDoc>{});
     auto registry = use_signal(LoadState<ContentRegistry>{});
     provide_context(Contenu{curriculum, registry});
-    ContentFetch fetch = props.fetch;
+    const ContentFetch fetch = props.fetch;
     use_spawn([curriculum, fetch] { return load_curriculum_view(curriculum, fetch); });
     use_spawn([registry, fetch] { return load_content(registry, fetch); });
     provide_foyer();

@@ -19,9 +19,10 @@ framework::Node App();
 
 // The same root with its content source and screens given (tests).
 struct AppProps {
-    framework::Callback<framework::Task<platform::FetchResult>(std::string)> fetch;
+    ContentFetch fetch;
     ScreenTable screens;
-    bool operator==(const AppProps&) const = default;
+    // The root renders once with its props; a fetch is never compared.
+    bool operator==(const AppProps& other) const { return screens == other.screens; }
 };
 framework::Node AppWith(const AppProps& props);
 
