@@ -44,7 +44,10 @@ TEST(PageHead, NamesTheFamiliesAndTheBrandTokens) {
     for (const char* part : {R"(--font-geist-sans:"Barlow")", R"(--font-barlow-condensed:"Barlow Condensed")",
                              R"(--font-caveat:"Caveat")", "--color-nuit:var(--nuit,#1d3a57)",
                              "--color-ostrel:var(--ostrel,#7c3aed)", "--border:#e3ebf6", "--radius:.75rem",
-                             ".ostrel-ticket-coin{", ".ticket-card{", ".ostrel-ticket-pastille--sommeil{"})
+                             ".ostrel-ticket-coin{", ".ticket-card{", ".ostrel-ticket-pastille--sommeil{",
+                             ".font-handwriting{font-family:var(--font-handwriting)}", "--font-handwriting:var(--font-caveat), cursive",
+                             ".bg-nuit{background-color:var(--color-nuit)}", "letter-spacing:-.015em", "overflow-x:clip",
+                             "--color-or-sombre-survol:color-mix(in srgb, var(--color-or-sombre) 88%, black)"})
         EXPECT_NE(css.find(part), std::string::npos) << part;
 }
 

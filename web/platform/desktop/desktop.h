@@ -42,7 +42,7 @@ framework::Task<ApiResult> api_request(std::string path, std::optional<std::stri
 // no body when it could not be read whole.
 struct HttpReply {
     std::uint32_t status = 0;
-    std::optional<std::string> body;
+    std::optional<std::string> body{};
     bool operator==(const HttpReply&) const = default;
 };
 // The reply, or the HTTP client's one-line description of a request that got none.
