@@ -4,6 +4,7 @@ import base64
 import json
 import os
 import shutil
+import signal
 import socket
 import subprocess
 import sys
@@ -93,6 +94,15 @@ class Session:
     def script(self, source, *args):
         return self.cmd("POST", "/execute/sync", {"script": source, "args": list(args)})
 
+    def script_async(self, source, *args):
+        """Runs source with a callback as its last argument; answers what the callback is given."""
+        return self.cmd("POST", "/execute/async", {"script": source, "args": list(args)})
+
+    def keys(self, *steps):
+        """One keyboard action sequence: ("down", key) and ("up", key) steps."""
+        actions = [{"type": "key" + kind.capitalize(), "value": key} for kind, key in steps]
+        self.cmd("POST", "/actions", {"actions": [{"type": "key", "id": "clavier", "actions": actions}]})
+
     def screenshot(self, path):
         data = base64.b64decode(self.cmd("GET", "/screenshot"))
         os.makedirs(os.path.dirname(path), exist_ok=True)
@@ -130,10 +140,42 @@ class ProgramTest(unittest.TestCase):
         driver = subprocess.Popen(["WebKitWebDriver", f"--port={driver_port}", "--host=127.0.0.1"],
                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
         self.addCleanup(self._stop, driver)
+        self.driver_process = driver
+        # Programs the driver started go with it, even when their session ended first.
+        self.addCleanup(self._stop_programs)
         url = f"http://127.0.0.1:{driver_port}"
         wait_for(lambda: self._listening(driver_port), 10, "WebKitWebDriver")
         self.session = Session(url, os.environ.get("VORLA_E2E_PROGRAM", self.program), ["--automation"])
         self.addCleanup(self.session.quit)
+
+    def descendants(self, name):
+        """Processes under the driver of this test whose command name starts with `name`."""
+        children = {}
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit():
+                continue
+            try:
+                with open(f"/proc/{entry}/stat") as f:
+                    stat = f.read()
+            except OSError:
+                continue
+            comm = stat[stat.index("(") + 1:stat.rindex(")")]
+            ppid = int(stat[stat.rindex(")") + 2:].split()[1])
+            children.setdefault(ppid, []).append((int(entry), comm))
+        found, todo = [], [self.driver_process.pid]
+        while todo:
+            for pid, comm in children.get(todo.pop(), []):
+                todo.append(pid)
+                if comm.startswith(name):
+                    found.append(pid)
+        return found
+
+    def _stop_programs(self):
+        for pid in self.descendants(""):
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
 
     def prepare(self, env):
         """Hook for a test case to adjust the program's environment before it starts."""
