@@ -137,8 +137,11 @@ class ProgramTest(unittest.TestCase):
         self.prepare(env)
 
         driver_port = free_port()
+        # The driver's and the program's output (the program inherits it): shown when a test fails.
+        self.log = open(self.log_path, "wb")
+        self.addCleanup(self.log.close)
         driver = subprocess.Popen(["WebKitWebDriver", f"--port={driver_port}", "--host=127.0.0.1"],
-                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
+                                  stdout=self.log, stderr=subprocess.STDOUT, env=env)
         self.addCleanup(self._stop, driver)
         self.driver_process = driver
         # Programs the driver started go with it, even when their session ended first.
@@ -147,6 +150,19 @@ class ProgramTest(unittest.TestCase):
         wait_for(lambda: self._listening(driver_port), 10, "WebKitWebDriver")
         self.session = Session(url, os.environ.get("VORLA_E2E_PROGRAM", self.program), ["--automation"])
         self.addCleanup(self.session.quit)
+
+    def run(self, result=None):
+        fd, self.log_path = tempfile.mkstemp(prefix="vorla-e2e-", suffix=".log")
+        os.close(fd)
+        failures = len(result.failures) + len(result.errors) if result else 0
+        try:
+            return super().run(result)
+        finally:
+            if result and len(result.failures) + len(result.errors) > failures:
+                with open(self.log_path, "rb") as f:
+                    sys.stderr.write(f"--- output of the driver and program of {self.id()}:\n")
+                    sys.stderr.write(f.read().decode("utf-8", "replace")[-20000:] + "\n")
+            os.remove(self.log_path)
 
     def descendants(self, name):
         """Processes under the driver of this test whose command name starts with `name`."""
