@@ -121,6 +121,9 @@ TEST(VisuelTest, FramesAnImageOrMarkupWithItsCaption) {
     EXPECT_EQ(caption.text, "<b>1 & 2</b>");
     EXPECT_NE(d->html().find("&lt;b&gt;1 &amp; 2&lt;/b&gt;</figcaption>"), std::string::npos) << d->html();
 
+    const std::string hostile = shown(component(Visuel, VisuelProps{image("/a.png\" onerror=\"x", "<'>"), std::nullopt}))->html();
+    EXPECT_NE(hostile.find(R"(src="/a.png&quot; onerror=&quot;x" alt="&lt;&#39;&gt;")"), std::string::npos) << hostile;
+
     EXPECT_EQ(shown(component(Visuel, VisuelProps{markup("<svg/>", ""), std::nullopt}))->find_all("figcaption").size(), 1u);
     EXPECT_TRUE(shown(component(Visuel, VisuelProps{markup("<svg/>"), std::nullopt}))->find_all("figcaption").empty());
 }
