@@ -32,7 +32,7 @@ private:
     Scope saved_;
 };
 
-void report(const char* what, std::exception_ptr e) {
+void report(Runtime* rt, const char* what, std::exception_ptr e) {
     std::string message = what;
     try {
         std::rethrow_exception(e);
@@ -40,9 +40,11 @@ void report(const char* what, std::exception_ptr e) {
         message.append(": ").append(ex.what());
     } catch (...) {
     }
-    if (t_scope.rt != nullptr) t_scope.rt->report(message);
+    if (rt != nullptr) rt->report(message);
     else std::fprintf(stderr, "%s\n", message.c_str());
 }
+
+void report(const char* what, std::exception_ptr e) { report(t_scope.rt, what, e); }
 }  // namespace
 
 struct TaskCtx {
@@ -98,7 +100,7 @@ public:
         try {
             rerun();
         } catch (...) {
-            report("an effect failed", std::current_exception());
+            report(rt, "an effect failed", std::current_exception());
         }
     }
     virtual void rerun() = 0;
