@@ -265,7 +265,8 @@ TEST(FlowChain, BoxesArrowsAndLoop) {
               std::string::npos)
         << svg;
     EXPECT_EQ(figtest::parse_markup(svg).elements[0]["viewBox"], "0 0 420 103");
-    EXPECT_EQ(named(figtest::parse_markup(svg).elements, "line").size(), 0u);
+    const auto markup = figtest::parse_markup(svg);
+    EXPECT_EQ(named(markup.elements, "line").size(), 0u);
 }
 
 TEST(LanguageCards, TenThousandItemsAtMost) {
@@ -285,6 +286,7 @@ TEST(LanguageCards, TenThousandItemsAtMost) {
         props += "]}";
         auto svg = render(c.name, props);
         EXPECT_TRUE(vorla::testing::valid_utf8(svg)) << c.name;
-        EXPECT_EQ(named(figtest::parse_markup(svg).elements, c.counted).size(), 10000u) << c.name;
+        const auto markup = figtest::parse_markup(svg);
+        EXPECT_EQ(named(markup.elements, c.counted).size(), 10000u) << c.name;
     }
 }
