@@ -1,5 +1,6 @@
 #include "framework/runtime.h"
 #include "web/screens/screens.h"
+#include "web/screens/lecon/lecon.h"
 
 namespace vorla {
 
@@ -33,8 +34,7 @@ void redirect_to_hall() {
     framework::use_effect([nav] { replace_route(nav, Route::Hall{}); });
 }
 
-// The screens that wait for the curriculum view, and the lesson, which also waits for the
-// exercises once its curriculum checks can be made.
+// The screens that wait for the curriculum view.
 Node attente_programme() {
     const auto contenu = framework::use_context<Contenu>();
     if (auto gate = content_gate(contenu.curriculum.read(), "le programme")) return std::move(*gate);
@@ -43,12 +43,6 @@ Node attente_programme() {
 Node HallEnAttente() { return attente_programme(); }
 Node ClasseEnAttente(const ClasseProps&) { return attente_programme(); }
 Node CurriculumEnAttente(const CurriculumProps&) { return attente_programme(); }
-Node LeconEnAttente(const LeconProps&) {
-    const auto contenu = framework::use_context<Contenu>();
-    if (auto gate = content_gate(contenu.curriculum.read(), "le programme")) return std::move(*gate);
-    if (auto gate = content_gate(contenu.registry.read(), "les exercices")) return std::move(*gate);
-    return framework::empty();
-}
 
 }  // namespace
 
@@ -57,7 +51,7 @@ ScreenTable app_screens() {
     screens.hall = HallEnAttente;
     screens.classe = ClasseEnAttente;
     screens.curriculum = CurriculumEnAttente;
-    screens.lecon = LeconEnAttente;
+    screens.lecon = Lecon;
     return screens;
 }
 
