@@ -126,7 +126,11 @@ Node LessonSession(const LessonSessionProps& props) {
         use_drop([state, on_finish] {
             if (!*state.finish_pending) return;
             *state.finish_pending = false;
-            on_finish(state.errors.peek(), elapsed_seconds(state));
+            // Drop hooks run inside the render that removes the view, where notebook writes wait
+            // for the render's end: the report runs then, so that the save holds the attempt.
+            auto report = [state, on_finish] { on_finish(state.errors.peek(), elapsed_seconds(state)); };
+            if (framework::Runtime* rt = framework::current_runtime()) rt->defer(report);
+            else report();
         });
     }
 
