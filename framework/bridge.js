@@ -315,9 +315,16 @@
     isField(old) && (unconfirmed.has(old) || (old === focused && !nw.hasAttribute("data-force-value")));
   let inGuardedSelect = false;
 
+  // Attributes as the renderer wrote them, in its order (a new one would otherwise come last).
   function syncAttributes(old, nw, keep) {
-    for (const { name, value } of nw.attributes) if (!keep(name) && old.getAttribute(name) !== value) old.setAttribute(name, value);
     for (const { name } of Array.from(old.attributes)) if (!keep(name) && !nw.hasAttribute(name)) old.removeAttribute(name);
+    const want = Array.from(nw.attributes), have = Array.from(old.attributes);
+    let i = 0;
+    for (; i < want.length && i < have.length && want[i].name === have[i].name; ++i)
+      if (!keep(want[i].name) && have[i].value !== want[i].value) old.setAttribute(want[i].name, want[i].value);
+    if (i === want.length && i === have.length) return;
+    for (const { name } of have.slice(i)) if (!keep(name)) old.removeAttribute(name);
+    for (const { name, value } of want.slice(i)) if (!keep(name)) old.setAttribute(name, value);
   }
 
   function morphElement(old, nw) {

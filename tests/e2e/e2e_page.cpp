@@ -3,11 +3,16 @@
 // under pressure (every 10 ms) or switch questions while the pupil acts.
 
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "framework/bridge.h"
 #include "framework/launch.h"
+#include "framework/shell.h"
 #include "framework/runtime.h"
+#include "tests/framework/random_tree.h"
 
 using namespace vorla::framework;
 
@@ -183,6 +188,46 @@ Node Saisie() {
          p({.id = "valide"}, validated.read()), p({.id = "entrees"}, entries.read())});
 }
 
+// A sheet whose insert the pupil has opened, and a figure that can appear before it.
+Node FigureEssai() { return raw_html("div", {.id = "figure"}, "<svg viewBox=\"0 0 4 4\"><rect width=\"4\" height=\"4\"/></svg>"); }
+Node Fiche() {
+    return raw_html("div", {.id = "fiche"}, "<details id=\"details\"><summary id=\"resume\">Plus</summary><p>Texte</p></details>");
+}
+Node Feuille() {
+    auto shown = use_signal(false);
+    return element("main", {},
+                   {button({.id = "montrer", .on_click = [shown] { shown.set(!shown.peek()); }}, "Montrer"),
+                    shown.read() ? component(FigureEssai) : empty(), component(Fiche)});
+}
+
+// Random steps through the real page: after each, the page compares itself with the whole page
+// parsed afresh, and says so on the body.
+Node Aleatoire() {
+    static random_tree::World world;
+    random_tree::world() = &world;
+    auto steps = use_signal(0);
+    use_effect([steps] {
+        const int n = steps.read();
+        const auto whole = current_runtime()->whole_page();
+        std::string raws = "{";
+        for (const auto& r : whole.raw) raws += bridge::js_string(r.id) + ":" + bridge::js_string(r.html) + ",";
+        raws += "}";
+        run_script("const t = document.createElement('template'); t.innerHTML = " +
+                   bridge::js_string(whole.patches.at(0).html) + "; const raws = " + raws + ";"
+                   "for (const el of t.content.querySelectorAll('[data-raw]')) el.innerHTML = raws[el.getAttribute('data-raw')];"
+                   "const app = document.getElementById('app');"
+                   "if (app.innerHTML !== t.innerHTML && !document.body.hasAttribute('data-ecart'))"
+                   "  document.body.setAttribute('data-ecart', " + std::to_string(n) + " + '\\n' + t.innerHTML + '\\n' + app.innerHTML);"
+                   "document.body.setAttribute('data-pas', '" + std::to_string(n) + "');");
+    });
+    return fragment({button({.id = "pas", .on_click = [steps] {
+                                 random_tree::world()->step();
+                                 steps.set(steps.peek() + 1);
+                             }},
+                            "Pas"),
+                     component(random_tree::Tree)});
+}
+
 Node Pages() {
     auto nav = use_navigator();
     const std::string& path = nav.path();
@@ -190,16 +235,35 @@ Node Pages() {
     if (path == "/pression") return component(Pression);
     if (path == "/questions") return component(Questions);
     if (path == "/saisie") return component(Saisie);
+    if (path == "/feuille") return component(Feuille);
+    if (path == "/aleatoire") return component(Aleatoire);
     return component(Essai);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    launch(WindowConfig{.title = "Essai du pont",
-                        .maximized = true,
-                        .head_style = "body{font-family:sans-serif}#brut{border:1px solid #888}",
-                        .assets = assets_beside_executable(),
-                        .automation = automation_requested(argc, argv)},
-           component(Pages));
+    Shell shell(WindowConfig{.title = "Essai du pont",
+                             .maximized = true,
+                             .head_style = "body{font-family:sans-serif}#brut{border:1px solid #888}",
+                             .assets = assets_beside_executable(),
+                             .automation = automation_requested(argc, argv)});
+    GLibLoop loop;
+    Runtime runtime(shell, loop);
+    // A WebDriver session ends with the page's process: what the page shows after it came back is
+    // written down for the test (the page applied the whole page sent on its reload).
+    int starts = 0;
+    std::uint64_t whole_after_reload = 0;
+    shell.on_event([&](const PageEvent& event) {
+        runtime.dispatch(event);
+        if (event.kind == PageEvent::Kind::Reloaded && ++starts > 1) whole_after_reload = runtime.whole_page().generation + 1;
+        if (event.kind == PageEvent::Kind::Applied && whole_after_reload != 0 && event.generation >= whole_after_reload) {
+            whole_after_reload = 0;
+            if (const char* folder = std::getenv("XDG_RUNTIME_DIR")) {
+                std::ofstream(std::string(folder) + "/page-reloaded") << runtime.whole_page().patches.at(0).html;
+            }
+        }
+    });
+    runtime.mount(component(Pages));
+    shell.run();
 }

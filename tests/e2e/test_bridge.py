@@ -19,7 +19,9 @@ def tiny_png():
     return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b"")
 
 
-class BridgeTest(ProgramTest):
+class BridgeFixture(ProgramTest):
+    """The test page with a stand-in system opener and picture assets; no cases of its own."""
+
     def prepare(self, env):
         # A stand-in for the system's opener records what the program hands to it.
         bin_dir = os.path.join(self.home, "bin")
@@ -42,12 +44,22 @@ class BridgeTest(ProgramTest):
                 os.remove(link)
             os.symlink(target, link)
 
+    def goto(self, path, ready):
+        """Follows an internal link to path and waits for the element `ready` of that screen."""
+        s = self.session
+        s.wait_find("#titre")
+        s.script("const a = document.createElement('a'); a.href = arguments[0]; document.body.appendChild(a);"
+                 "a.click(); a.remove();", path)
+        return s.wait_find(ready)
+
     def field(self):
         return self.session.wait_find("#champ")
 
     def echo(self):
         return self.session.text(self.session.find("#echo"))
 
+
+class BridgeTest(BridgeFixture):
     def test_typing_while_late_renders_arrive_keeps_every_character_and_the_caret(self):
         s = self.session
         field = self.field()
