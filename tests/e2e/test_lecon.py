@@ -66,7 +66,7 @@ class LessonRoadTest(ProgramTest):
             "if (!label) return 'none';"
             "const card = label.closest('div.rounded-2xl');"
             "const svg = card.querySelector('figure svg');"
-            "return [label.textContent, card.querySelector('p.font-display').textContent,"
+            "return [label.textContent, card.children[1].textContent,"
             "        svg ? svg.getAttribute('aria-label') : null,"
             "        [...card.querySelectorAll('button[type=button]')].map(b => b.textContent)];")
 
@@ -115,6 +115,10 @@ class LessonRoadTest(ProgramTest):
         self.assertIsNone(s.script("return document.body.dataset.ran || null;"))
         self.settle_page()
         self.save_screenshot("lecon-fiche")
+        # The start card with the chapter track, and the file panel under it.
+        s.script("document.querySelector('a[aria-current=step]').scrollIntoView({block: 'start'});")
+        self.settle_page()
+        self.save_screenshot("lecon-depart")
 
         s.click(self.by_text("button", "Commencer la leçon"))
         label = None

@@ -425,6 +425,20 @@ TEST_F(LeconTest, LeavingDuringTheLastPauseKeepsTheAttempt) {
     EXPECT_EQ(attempts("cm1/maths/lesson/M-04").size(), 1u);  // and only once
 }
 
+TEST_F(LeconTest, ClosingTheProgramDuringTheLastPauseKeepsTheAttempt) {
+    load(files);
+    open("/classe/cm1/maths/lecon/M-04");
+    const Series series = series_now("cm1/maths", "Les longueurs");
+    start();
+    for (const Question& q : series) {
+        d.click(*choice(q.answer));
+        if (&q != &series.back()) d.advance(900);
+    }
+    d.mount(framework::empty());  // the whole tree goes, as when the window closes
+    ASSERT_EQ(attempts("cm1/maths/lesson/M-04").size(), 1u);
+    EXPECT_NE(saved_notebook().find(R"("errors":0,"total":2)"), std::string::npos);
+}
+
 TEST_F(LeconTest, LeavingInTheMiddleOfASeriesRecordsNothingAndBringsTheTicketBack) {
     load(files);
     open("/classe/cm1/maths/lecon/M-01");

@@ -229,9 +229,9 @@ Node LessonFilePanel(const LessonFilePanelProps& props) {
         div({.cls = "grid gap-4 md:grid-cols-3"},
             div({.cls = card},
                 p({.cls = caption}, "Chapitre " + props.lesson.chapter.code + " · " + props.lesson.chapter.title),
-                p({.cls = "font-display font-bold text-3xl"}, "Leçon " + std::to_string(position),
+                p({.cls = "font-heading font-bold text-3xl"}, "Leçon " + std::to_string(position),
                   span({.cls = "font-normal text-base text-muted-foreground"}, " / " + std::to_string(count))),
-                component(ProgressBar, ProgressBarProps{props.chapter_done, count, std::nullopt}),
+                component(ProgressBar, ProgressBarProps{props.chapter_done, count, "bg-border"}),
                 p({.cls = "text-muted-foreground text-xs"},
                   done + (props.chapter_done <= 1 ? " faite dans le chapitre" : " faites dans le chapitre"))),
             div({.cls = card}, p({.cls = caption}, "Objectif de la leçon"),
@@ -256,7 +256,7 @@ Node AttemptRow(const AttemptRowProps& props) {
         bar = div({.cls = "flex items-center gap-3"},
                   div({.cls = "flex-1"}, component(ProgressBar, ProgressBarProps{static_cast<std::uint64_t>(s.right()),
                                                                                  static_cast<std::uint64_t>(s.total),
-                                                                                 std::nullopt})),
+                                                                                 "bg-border"})),
                   span({.cls = cls}, errors));
     }
     return div({.cls = "flex flex-col gap-1.5 border-b py-2.5 last:border-b-0"},

@@ -227,7 +227,7 @@ Node LeconEcran(const LeconProps& props) {
     page.push_back(header(
         {.cls = "flex flex-col items-center gap-2 text-center"},
         p({.cls = "font-semibold text-muted-foreground text-xs uppercase tracking-widest"}, row.domain),
-        h1({.cls = "text-balance font-display font-bold text-4xl leading-tight sm:text-5xl"}, row.title),
+        h1({.cls = "text-balance font-heading font-bold text-4xl leading-tight sm:text-5xl"}, row.title),
         p({.cls = "text-muted-foreground text-sm"},
           "Chapitre " + row.chapter.code + " — " + row.chapter.title + " · leçon " + row.code)));
 
@@ -267,7 +267,7 @@ Node LeconEcran(const LeconProps& props) {
             std::vector<VisuelContent> figures;
             for (const VisuelContent& f : sheet_figures(sheet->figures)) figures.push_back(f);
             column.push_back(section(
-                {.cls = "rounded-2xl border bg-card p-5 sm:p-8"},
+                {.cls = "rounded-2xl border bg-card p-5 sm:p-8 [&_li:has(>input)]:list-none"},
                 p({.cls = "mb-4 font-semibold text-muted-foreground text-xs uppercase tracking-widest"}, "La leçon"),
                 component(FicheView, FicheViewProps{sheet->markdown, std::move(figures)})));
         }

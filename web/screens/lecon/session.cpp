@@ -147,8 +147,8 @@ Node LessonSession(const LessonSessionProps& props) {
                        p({.cls = "flex-none font-semibold text-muted-foreground text-xs uppercase tracking-wider "
                                  "tabular-nums"},
                          "Question " + std::to_string(k + 1) + " / " + std::to_string(n)),
-                       div({.cls = "flex-1"}, component(ProgressBar, ProgressBarProps{k, n, std::nullopt}))));
-    card.push_back(p({.cls = "mt-6 text-balance text-center font-display font-bold text-2xl leading-snug sm:text-3xl"},
+                       div({.cls = "flex-1"}, component(ProgressBar, ProgressBarProps{k, n, "bg-border"}))));
+    card.push_back(p({.cls = "mt-6 text-balance text-center font-heading font-bold text-2xl leading-snug sm:text-3xl"},
                      q.prompt));
     if (content)
         card.push_back(div({.cls = "mx-auto mt-6 w-full max-w-md"},
@@ -243,7 +243,7 @@ Node LessonRecapCard(const LessonRecapCardProps& props) {
         div({.cls = "w-full max-w-md rounded-2xl border bg-card p-6 shadow-2xl",
              .attrs = {{"role", "dialog"}, {"aria-modal", "true"}, {"aria-label", "Leçon terminée"}}},
             p({.cls = "font-semibold text-or-sombre-survol text-xs uppercase tracking-widest"}, "Leçon terminée"),
-            h2({.cls = "mt-1 font-display font-bold text-2xl leading-tight"}, r.title),
+            h2({.cls = "mt-1 font-heading font-bold text-2xl leading-tight"}, r.title),
             div({.cls = "mt-4 flex flex-col"},
                 component(RecapRow, RecapRowProps{"Temps passé", "sur cette leçon", recap_time_text(r.seconds)}),
                 component(RecapRow, RecapRowProps{"Erreurs traquées", "sur " + std::to_string(r.total) + " questions",
@@ -252,11 +252,11 @@ Node LessonRecapCard(const LessonRecapCardProps& props) {
                 component(RecapRow, RecapRowProps{"Étoile de la leçon", "allumée", "+10"})),
             div({.cls = "mt-4 flex items-end justify-between gap-6 rounded-xl bg-muted/40 p-4"},
                 div({.cls = "flex flex-col"}, p({.cls = caption}, "Score de la séance"),
-                    p({.cls = "font-display font-bold text-3xl text-or-sombre-survol tabular-nums"}, "+10")),
+                    p({.cls = "font-heading font-bold text-3xl text-or-sombre-survol tabular-nums"}, "+10")),
                 div({.cls = "flex w-36 flex-col items-end gap-1"}, p({.cls = caption}, r.chapter_label),
                     p({.cls = "tabular-nums"}, strong({.cls = "font-bold"}, std::to_string(r.chapter_done)),
                       span({.cls = "text-muted-foreground"}, " / " + std::to_string(r.chapter_total))),
-                    component(ProgressBar, ProgressBarProps{r.chapter_done, r.chapter_total, std::nullopt}))),
+                    component(ProgressBar, ProgressBarProps{r.chapter_done, r.chapter_total, "bg-or/20"}))),
             div({.cls = "mt-6 flex items-center justify-between gap-3"},
                 button({.cls = "rounded-md px-3 py-2 text-muted-foreground text-sm hover:bg-muted/40",
                         .attrs = {{"type", "button"}},
