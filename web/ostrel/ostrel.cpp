@@ -81,6 +81,21 @@ framework::Task<std::optional<platform::HttpResult>> limited(framework::Task<pla
 
 }  // namespace
 
+std::optional<LessonInView> lesson_in_view(const Route& route, const LoadState<CurriculumDoc>& curriculum) {
+    const auto* lecon = std::get_if<Route::Lecon>(&route.value);
+    if (lecon == nullptr) return std::nullopt;
+    LessonInView view{lecon->level, lecon->subject, lecon->code, std::nullopt};
+    if (const CurriculumDoc* doc = curriculum.doc()) {
+        for (const SubjectLesson& row : subject_lessons(*doc, lecon->level + "/" + lecon->subject)) {
+            if (row.code == lecon->code) {
+                view.title = row.title;
+                break;
+            }
+        }
+    }
+    return view;
+}
+
 ChatState use_chat_state(AssistantLink link) {
     using framework::use_signal;
     ChatState state{
