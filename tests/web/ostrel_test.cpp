@@ -23,6 +23,7 @@ struct FakeAssistant {
     std::deque<Reply> chat_replies, wake_replies;
     std::vector<std::string> chat_bodies;
     int wake_checks = 0;
+    bool chat_throws = false;  // the request cannot even be made
 
     static Task<platform::HttpResult> answer(std::deque<Reply>* script) {
         if (script->empty()) {
@@ -36,6 +37,7 @@ struct FakeAssistant {
     AssistantLink link() {
         return AssistantLink{
             .chat = [this](std::string body) {
+                if (chat_throws) throw std::runtime_error("no HTTP client");
                 chat_bodies.push_back(std::move(body));
                 return answer(&chat_replies);
             },
@@ -212,6 +214,17 @@ TEST_F(ChatTest, ARequestWithoutAnswerEndsAfterSixtySecondsWithTheUnreachableTex
     d.advance(1);
     EXPECT_FALSE(state.busy.peek());
     EXPECT_EQ(state.error_text.peek(), std::string(kUnreachableText));
+}
+
+TEST_F(ChatTest, ARequestThatCannotBeMadeEndsWithTheUnreachableText) {
+    assistant.chat_throws = true;
+    mount();
+    open();
+    ask("Tu es là ?");
+    d.settle();
+    EXPECT_FALSE(state.busy.peek());
+    EXPECT_EQ(state.error_text.peek(), std::string(kUnreachableText));
+    EXPECT_TRUE(d.reports().empty());
 }
 
 TEST_F(ChatTest, TheChatNeverStaysBusyWhenTheDialogGoesWhileAQuestionWaits) {
