@@ -6,9 +6,8 @@
 #include <glib.h>
 
 #include <chrono>
-#include <fstream>
-#include <sstream>
 
+#include "../tests/core/content_files.h"
 #include "content_cache.h"
 #include "core/core.h"
 #include "framework/testing/driver.h"
@@ -43,14 +42,7 @@ void BM_ContentFromCacheToReady(benchmark::State& state) {
 }
 
 void BM_RegistryBuildOfTheContent(benchmark::State& state) {
-    std::vector<std::pair<std::string, std::string>> files;
-    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(VORLA_SOURCE_DIR) / "content")) {
-        if (e.path().extension() != ".json") continue;
-        std::ifstream in(e.path(), std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        files.emplace_back(e.path().filename().string(), text.str());
-    }
+    const auto files = vorla::testing::content_files();
     for (auto _ : state) {
         auto copy = files;
         const auto start = std::chrono::steady_clock::now();

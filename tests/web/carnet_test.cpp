@@ -14,6 +14,7 @@
 namespace vorla {
 namespace {
 
+using framework::Node;
 using framework::Signal;
 using vorla::testing::EnvVar;
 using vorla::testing::read_file;
@@ -195,6 +196,51 @@ TEST(CarnetReports, BodiesListTheirMembersInByteOrder) {
     EXPECT_EQ(attempt_report("k", LessonAttempt{"t", 0, 3, std::nullopt}, true, "e-7"),
               R"({"errors":0,"itemKey":"k","markDone":true,"membre":"e-7","seconds":null,"total":3})");
     EXPECT_EQ(acquis_report({"b", "a", "b"}, "e-7"), R"({"itemKeys":["b","a","b"],"membre":"e-7"})");
+}
+
+struct SyncProps {
+    FoyerCtx foyer;
+    CarnetCtx carnet;
+    int* runs;
+    bool operator==(const SyncProps&) const = default;
+};
+
+Node Syncing(const SyncProps& p) {
+    framework::use_effect([p] {
+        ++*p.runs;
+        sync_carnet_member(p.foyer, p.carnet);
+    });
+    return framework::button({.on_click = [c = p.carnet] {
+                                 record_attempt(c, "k", LessonAttempt{"t", 0, 1, 1}, false);
+                                 mark_acquired(c, {"k"});
+                             }},
+                             "fin");
+}
+
+// The sync effect stores a new current member once, pulls (the platform's seam fails at once, so
+// nothing changes), and is not re-run by its own write; a member's attempts are then reported
+// through the same seam, which sends nothing.
+TEST_F(CarnetFiles, TheSyncEffectFollowsTheCurrentMember) {
+    const FoyerCtx foyer{Signal<PupilsState>(PupilsState{}), Signal<std::optional<std::string>>(std::string("e-7")),
+                         Signal<std::vector<Etablissement>>(), Signal<std::vector<Inscription>>(),
+                         Signal<std::optional<std::string>>()};
+    int runs = 0;
+    framework::testing::Driver d;
+    d.mount(framework::component(Syncing, SyncProps{foyer, ctx, &runs}));
+    d.settle();
+    EXPECT_EQ(ctx.synced_member.peek(), std::nullopt);  // pupils loading: no member
+    foyer.selected.set(std::string("e-8"));             // not read while the pupils are not ready
+    d.settle();
+    EXPECT_EQ(runs, 1);
+    foyer.pupils.set(PupilsState{PupilsState::Ready{{Eleve{"e-8", "Léa", {}, {}}}}});
+    d.settle();
+    EXPECT_EQ(ctx.synced_member.peek(), "e-8");
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(ctx.carnet.peek(), Carnet{});
+    d.click("button");  // reports spawned as tasks of the screen
+    d.settle();
+    EXPECT_EQ(ctx.carnet.peek().attempts.at("k").size(), 1u);
+    EXPECT_TRUE(d.reports().empty());
 }
 
 // ---- The notebook across processes --------------------------------------------------------------

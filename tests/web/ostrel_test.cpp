@@ -23,6 +23,7 @@ struct FakeAssistant {
     std::deque<Reply> chat_replies, wake_replies;
     std::vector<std::string> chat_bodies;
     int wake_checks = 0;
+    bool chat_throws = false;  // the request cannot even be made
 
     static Task<platform::HttpResult> answer(std::deque<Reply>* script) {
         if (script->empty()) {
@@ -36,6 +37,7 @@ struct FakeAssistant {
     AssistantLink link() {
         return AssistantLink{
             .chat = [this](std::string body) {
+                if (chat_throws) throw std::runtime_error("no HTTP client");
                 chat_bodies.push_back(std::move(body));
                 return answer(&chat_replies);
             },
@@ -214,6 +216,17 @@ TEST_F(ChatTest, ARequestWithoutAnswerEndsAfterSixtySecondsWithTheUnreachableTex
     EXPECT_EQ(state.error_text.peek(), std::string(kUnreachableText));
 }
 
+TEST_F(ChatTest, ARequestThatCannotBeMadeEndsWithTheUnreachableText) {
+    assistant.chat_throws = true;
+    mount();
+    open();
+    ask("Tu es là ?");
+    d.settle();
+    EXPECT_FALSE(state.busy.peek());
+    EXPECT_EQ(state.error_text.peek(), std::string(kUnreachableText));
+    EXPECT_TRUE(d.reports().empty());
+}
+
 TEST_F(ChatTest, TheChatNeverStaysBusyWhenTheDialogGoesWhileAQuestionWaits) {
     assistant.wake_replies.push_back({reply(200, R"({"awake":true})")});
     assistant.chat_replies.push_back({reply(200, "Je suis là."), 5000});
@@ -240,6 +253,20 @@ TEST_F(ChatTest, AfterAFailureTheNextRequestCarriesBothQuestions) {
     EXPECT_EQ(assistant.chat_bodies[1],
               R"({"membre":"e-7","messages":[{"role":"user","text":"Un"},{"role":"user","text":"Deux"}]})");
     EXPECT_EQ(state.error_text.peek(), std::nullopt);
+}
+
+TEST(LessonInViewTest, OnlyOnTheLessonRouteWithTheTitleWhenKnown) {
+    auto doc = read_curriculum_view(
+        R"({"levels":[],"curricula":{"cm1/maths":[{"title":"D","chapters":[{"code":"C","title":"Ch","lessons":[{"code":"M-07","title":"Les tables"},{"code":"M-07","title":"Second"}]}]}]}})");
+    ASSERT_TRUE(doc) << doc.error();
+    const auto ready = LoadState<CurriculumDoc>::ready(*doc);
+    EXPECT_EQ(lesson_in_view(Route::Lecon{"cm1", "maths", "M-07"}, ready),
+              (LessonInView{"cm1", "maths", "M-07", "Les tables"}));
+    EXPECT_EQ(lesson_in_view(Route::Lecon{"cm1", "maths", "M-08"}, ready), (LessonInView{"cm1", "maths", "M-08", {}}));
+    EXPECT_EQ(lesson_in_view(Route::Lecon{"cm1", "maths", "M-07"}, LoadState<CurriculumDoc>{}),
+              (LessonInView{"cm1", "maths", "M-07", {}}));
+    EXPECT_EQ(lesson_in_view(Route::Curriculum{"cm1", "maths"}, ready), std::nullopt);
+    EXPECT_EQ(lesson_in_view(Route::Hall{}, ready), std::nullopt);
 }
 
 TEST(WakeCheck, RepliesGiveTheAwakeState) {

@@ -68,11 +68,11 @@ framework::Task<std::optional<T>> within_limit(framework::Task<T> work, std::uin
     co_return slot;
 }
 
-// A request that failed in any way, timed out or threw, is simply no reply.
-framework::Task<std::optional<platform::HttpResult>> limited(framework::Task<platform::HttpResult> request) {
+// A request that failed in any way, timed out or threw (even while being made) is no reply.
+framework::Task<std::optional<platform::HttpResult>> limited(std::function<framework::Task<platform::HttpResult>()> make) {
     std::optional<platform::HttpResult> reply;
     try {
-        reply = co_await within_limit(std::move(request), kAssistantLimitMs);
+        reply = co_await within_limit(make(), kAssistantLimitMs);
     } catch (...) {
         reply.reset();
     }
@@ -80,6 +80,21 @@ framework::Task<std::optional<platform::HttpResult>> limited(framework::Task<pla
 }
 
 }  // namespace
+
+std::optional<LessonInView> lesson_in_view(const Route& route, const LoadState<CurriculumDoc>& curriculum) {
+    const auto* lecon = std::get_if<Route::Lecon>(&route.value);
+    if (lecon == nullptr) return std::nullopt;
+    LessonInView view{lecon->level, lecon->subject, lecon->code, std::nullopt};
+    if (const CurriculumDoc* doc = curriculum.doc()) {
+        for (const SubjectLesson& row : subject_lessons(*doc, lecon->level + "/" + lecon->subject)) {
+            if (row.code == lecon->code) {
+                view.title = row.title;
+                break;
+            }
+        }
+    }
+    return view;
+}
 
 ChatState use_chat_state(AssistantLink link) {
     using framework::use_signal;
@@ -148,7 +163,8 @@ void send_question(const std::optional<LessonInView>& lesson, const FoyerCtx& fo
 framework::Task<void> ask_assistant(std::optional<LessonInView> lesson, std::optional<std::string> membre,
                                     ChatState state) {
     std::string body = chat_body(state.conversation.peek(), lesson, membre);
-    std::optional<platform::HttpResult> reply = co_await limited(state.runner->link.chat(std::move(body)));
+    std::optional<platform::HttpResult> reply =
+        co_await limited([&state, &body] { return state.runner->link.chat(std::move(body)); });
     enum class Outcome { Answer, Asleep, Failure } outcome = Outcome::Failure;
     std::string answer;
     if (reply && *reply) {
@@ -178,7 +194,7 @@ framework::Task<void> ask_assistant(std::optional<LessonInView> lesson, std::opt
 }
 
 framework::Task<void> check_awake(ChatState state) {
-    std::optional<platform::HttpResult> reply = co_await limited(state.runner->link.wake());
+    std::optional<platform::HttpResult> reply = co_await limited([&state] { return state.runner->link.wake(); });
     bool awake = false;
     if (reply && *reply && (*reply)->status >= 200 && (*reply)->status <= 299 && (*reply)->body) {
         if (auto value = json::parse(*(*reply)->body)) {

@@ -13,7 +13,9 @@
 
 #include "framework/signal.h"
 #include "framework/task.h"
+#include "web/content/content.h"
 #include "web/platform/desktop/desktop.h"
+#include "web/screens/route.h"
 
 namespace vorla {
 
@@ -38,6 +40,10 @@ struct LessonInView {
     std::optional<std::string> title;  // never sent
     bool operator==(const LessonInView&) const = default;
 };
+
+// The lesson in view: present exactly on the route Lecon, its title when the curriculum view is
+// ready and the subject's rows hold the code (the first such row).
+std::optional<LessonInView> lesson_in_view(const Route& route, const LoadState<CurriculumDoc>& curriculum);
 
 inline constexpr std::string_view kAsleepText =
     "Ostrel se réveille — il dort la nuit et met quelques minutes à ouvrir les yeux. Réessaie dans un moment.";
