@@ -305,6 +305,7 @@ def main():
     ap.add_argument("--jobs", type=int, default=min(4, os.cpu_count() or 1))
     args = ap.parse_args()
 
+    families.self_check()
     titles = unique(MATCHER_TITLES + HOSTILE_TITLES + content_titles(args.content))
     if args.table:
         for t in titles:

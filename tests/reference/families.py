@@ -58,9 +58,10 @@ def randint(rng, lo, hi):
     i64(lo)
     i64(hi)
     w = float(hi - lo + 1)
-    x = math.floor(rng.next_f64() * w) if hi >= lo else 0
+    f = rng.next_f64()  # one step, also for an empty range, which answers lo
     if hi < lo:
         return lo
+    x = math.floor(f * w)
     return min(max(lo + saturate(x, I64_MIN, I64_MAX), lo), hi)
 
 
@@ -1648,6 +1649,58 @@ def parse_input_line(line):
     if title.startswith('"'):
         title = json.loads(title)
     return title, int(seed)
+
+
+def self_check():
+    """The worked examples the reading was written from."""
+    r = Rng(0)
+    assert [round(r.next_f64() * 2 ** 32) for _ in range(3)] == [1144304738, 1416247, 958946056]
+    r = Rng(1)
+    assert r.next_f64() == 0.6270739405881613
+    assert randint(Rng(1), 1, 6) == 4
+    assert multiple_choice_question(Rng(1), "p", "4", ["5", "6"])["choices"] == ["5", "6", "4"]
+    r = Rng(1)
+    assert random_index(r, 0) == 0 and r.state == 1
+    r = Rng(7)
+    assert randint(r, 5, 4) == 5 and r.state != 7
+    j = jump_question(3, 10)["props"]
+    assert (j["from"], j["to"], j["jump"]["label"], j["unknown"]) == (1, 12, "+ 7", 10)
+    j = jump_question(1, 0)["props"]
+    assert (j["from"], j["to"], j["jump"]["label"]) == (0, 2, "− 1")
+    assert estimate("x", 10 * (tens(51) - tens(49)), 20)["choices"] == ["-20", "0", "20"]
+    assert repeated_addition(5)(Rng(3))["prompt"] == "2 + 2 + 2 = ?"
+    assert table_list(lowered("Les tables de multiplication de 2, 5 et 10")) == [2, 5, 10]
+    assert table_list(lowered("Les tables de multiplication de 2 et 3 et 4")) == [2, 3]
+    assert table_list(lowered("Les tables de multiplication de 7 (révision)")) == [7]
+    assert table_list(lowered("Les tables de multiplication de ")) == [2, 3]
+    assert divisor_list("2, 5 et 10") == [2, 5, 10] and divisor_list("2 ou 5") is None
+    assert upto_number("Comparer des nombres jusqu'à 1 000", 100) == 1000
+    assert upto_number("Comparer des nombres jusqu’à 1000", 100) == 100
+    cases = {
+        "Table de 7 et de 8": ("single_table", [7]), "table de 7": None,
+        "Les tables de multiplication de 2, 5 et 10": ("chosen_tables", [[2, 5, 10]]),
+        "Réviser les tables de multiplication de 6": ("chosen_tables", [[6]]),
+        "Les tables de multiplication jusqu'à 10": ("tables_up_to", [10]),
+        "Les tables de multiplication jusqu'à 10 et 12": None,
+        "Diviser par 3": ("divide_by", [3]), "Diviser par 2, 5 et 10": ("divide_by_list", [[2, 5, 10]]),
+        "Diviser par 2 ou 5": None, "Compter de 5 en 5": ("count_by", [5]), "Compter de 5 en 10": None,
+        "Suites de nombres jusqu'à 1 000": ("number_sequences", [[10, 100, 5, 2], 1000]),
+        "Suites de nombres": ("number_sequences", [[2, 5, 10, 1], 100]),
+        "Décomposer des nombres jusqu'à 100 000": ("decompose_numbers", [9999, False]),
+        "Recomposer des nombres": ("decompose_numbers", [99, True]),
+        "Compter des dizaines et des unités jusqu'à 100 000": ("decompose_numbers", [100000, True]),
+        "Compter jusqu'à 100": ("count_collection", [12]), "Compter jusqu'à cent": None,
+        "Multiplier par un multiple de 10": ("multiply_by_tens", []),
+        "Additions posées de nombres à trois chiffres avec retenue": ("column_addition", [3, WITH_CARRIES]),
+        "Addition posée": ("column_addition", [2, None]),
+        "Additions posées avec retenue en colonnes": ("addition_up_to", [20]),
+        "Soustraction avec un nombre à un chiffre": ("add_subtract_digits", [False, True]),
+        "Classification des triangles": ("fact_list", ["TRIANGLE_FACTS"]),
+        "Les triangles": ("mixed_with_facts", ["angle_kinds", "ANGLE_FACTS", 0.65]),
+    }
+    for title, want in cases.items():
+        m = match(title)
+        assert (m and (m[0], m[1])) == want or (m is None and want is None), (title, m)
 
 
 def main():
