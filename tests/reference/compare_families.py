@@ -194,6 +194,16 @@ HOSTILE_TITLES = [
     "Table de ٧", "Table de 7\u0000", "\ufeffTable de 7", "Table\u00a0de 7", "Les tables de multiplication de 2\u20283",
     "İ", "ΑΣ", "ΣΣΣΣΣ", "🍎🍎", "\u0301", "\u0301angle", "ANGLE\u0307", "Ordonner des nombres jusqu'à 2 ⭐",
     "\"quoted\" angle", "back\\slash angle", "tab\tangle", "Comparer des nombres jusqu'à 9\u00ad9",
+    "Diviser par 0 et 5", "Diviser par 000 et 007", "Soustraire " + I64_MAX, "Soustraire 9223372036854775797",
+    "Compter de " + I64_MAX + " en " + I64_MAX, "Les tables de multiplication de " + I64_MAX,
+    "Diviser par " + I64_MAX, "Les tables de multiplication jusqu'à " + I64_MAX,
+    "Divisions à trou avec un diviseur jusqu'à " + I64_MAX, "Multiplication posée d'un nombre à " + I64_MAX + " chiffres",
+    "Ordonner des nombres jusqu'à 4", "Comparer et ranger des nombres jusqu'à 2",
+    "Rectangle et angle droit", "TRIANGLE RECTANGLE", "Les rectangles", "rectangle", "Quadrilatères : le rectangle",
+    "ÉTUDE DES SOLIDES", "Les Solides", "ı", "Symétrıe", "K\u212a", "Table de 7\u0301", "Ajouter 7\u20e3",
+    "\U0001d413able de 7", "Les tables de multiplication de 2\u200b3", "Les tables de multiplication de \uff12",
+    "Comparer des nombres jusqu'à 1\u00a0000\u00a0000", "Comparer des nombres jusqu'à 12\u0085 3",
+    "Comparer des nombres jusqu'à 1\u180e0", "Droites graduées jusqu'à 10\u2029 0 0",
 ]
 
 
@@ -275,25 +285,43 @@ def first_difference(expected, got):
     return None
 
 
-def reference_texts(requests):
-    """The reference's text of each request, or None where the answer is the program's."""
-    out = []
-    for title, seed in requests:
+def check_part(part):
+    """Compares one share of the requests: (compared, questions, undefined, findings)."""
+    compared = questions = undefined = 0
+    findings = []  # (title, seed, kind, detail)
+    for (title, seed), got in part:
+        bad = soundness(got)
+        if bad:
+            findings.append((title, seed, "unsound", bad))
         try:
-            out.append(families.series_text(families.build_series(title, seed))[:-2])
+            expected = families.series_text(families.build_series(title, seed))[:-2]
         except families.Undefined:
-            out.append(None)
-    return out
+            undefined += 1
+            continue
+        compared += 1
+        questions += 0 if expected == "NONE" else expected.count("\n") + 1
+        if expected != got:
+            findings.append((title, seed, "diff", (expected, got)))
+    return compared, questions, undefined, findings
 
 
-def reference_all(requests, workers):
-    if workers <= 1:
-        return reference_texts(requests)
-    import multiprocessing
-    chunk = (len(requests) + workers * 4 - 1) // (workers * 4)
-    parts = [requests[i:i + chunk] for i in range(0, len(requests), chunk)]
-    with multiprocessing.Pool(workers) as pool:
-        return [t for part in pool.map(reference_texts, parts) for t in part]
+def check_all(items, pool, workers):
+    if pool is None:
+        return [check_part(items)]
+    chunk = (len(items) + workers * 4 - 1) // (workers * 4)
+    return pool.map(check_part, [items[i:i + chunk] for i in range(0, len(items), chunk)])
+
+
+def program_texts(dump, requests):
+    """The text series_dump prints for each request."""
+    stdin = "".join(json.dumps(t, ensure_ascii=False) + "\t" + str(s) + "\n" for t, s in requests)
+    run = subprocess.run([dump], input=stdin.encode("utf-8"), capture_output=True, timeout=600)
+    if run.returncode != 0:
+        raise SystemExit("series_dump failed (%d): %s" % (run.returncode, run.stderr.decode("utf-8", "replace")))
+    blocks = run.stdout.decode("utf-8").split("\n\n")
+    if blocks[-1] != "" or len(blocks) - 1 != len(requests):
+        raise SystemExit("series_dump printed %d series for %d requests" % (len(blocks) - 1, len(requests)))
+    return blocks[:-1]
 
 
 def main():
@@ -318,38 +346,34 @@ def main():
 
     seeds = list(range(args.seeds))
     requests = [(t, s) for t in titles for s in seeds]
-    stdin = "".join(json.dumps(t, ensure_ascii=False) + "\t" + str(s) + "\n" for t, s in requests)
-    run = subprocess.run([args.dump], input=stdin.encode("utf-8"), capture_output=True, timeout=600)
-    if run.returncode != 0:
-        print("series_dump failed (%d): %s" % (run.returncode, run.stderr.decode("utf-8", "replace")))
-        return 1
-    blocks = run.stdout.decode("utf-8").split("\n\n")
-    if blocks[-1] != "" or len(blocks) - 1 != len(requests):
-        print("series_dump printed %d series for %d requests" % (len(blocks) - 1, len(requests)))
-        return 1
-
     compared = questions = undefined = 0
-    differences = {}
+    differences = {}  # title -> [count, first (seed, expected, got)]
     unsound = {}
-    for (title, seed), got, expected in zip(requests, blocks, reference_all(requests, args.jobs)):
-        bad = soundness(got)
-        if bad:
-            unsound.setdefault(title, (seed, bad))
-        if expected is None:
-            undefined += 1
-            continue
-        compared += 1
-        questions += 0 if expected == "NONE" else expected.count("\n") + 1
-        if expected != got:
-            differences.setdefault(title, []).append((seed, expected, got))
+    pool = None
+    if args.jobs > 1:
+        import multiprocessing
+        pool = multiprocessing.Pool(args.jobs)
+    batch = 20000
+    for begin in range(0, len(requests), batch):
+        part = requests[begin:begin + batch]
+        items = list(zip(part, program_texts(args.dump, part)))
+        for c, q, u, findings in check_all(items, pool, args.jobs):
+            compared, questions, undefined = compared + c, questions + q, undefined + u
+            for title, seed, kind, detail in findings:
+                if kind == "unsound":
+                    unsound.setdefault(title, (seed, detail))
+                else:
+                    entry = differences.setdefault(title, [0, (seed,) + detail])
+                    entry[0] += 1
+    if pool is not None:
+        pool.close()
 
     print("titles %d, seeds %d, series compared %d (%d questions), left to the program %d (soundness only)"
           % (len(titles), len(seeds), compared, questions, undefined))
-    for title, cases in differences.items():
-        seed, expected, got = cases[0]
+    for title, (count, (seed, expected, got)) in differences.items():
         i, a, b = first_difference(expected, got)
         print("DIFF %s: %d of %d seeds differ; seed %d, question %d\n  expected %s\n  got      %s"
-              % (short(json.dumps(title, ensure_ascii=False), 100), len(cases), len(seeds), seed, i + 1,
+              % (short(json.dumps(title, ensure_ascii=False), 100), count, len(seeds), seed, i + 1,
                  short(a), short(b)))
     for title, (seed, bad) in unsound.items():
         print("UNSOUND %s seed %d: %s" % (short(json.dumps(title, ensure_ascii=False), 100), seed, short(bad)))

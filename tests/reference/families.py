@@ -3,9 +3,19 @@
 geometry and written-operation families, the built-in fact lists, and the series loop that asks
 them. Standard library only.
 
-Where the behaviour is left open (title numbers beyond 64 bits, products and sums that leave the
-64-bit range, the cases mended on purpose), the reference raises `Undefined` instead of guessing;
-the comparison then only checks the program's series for soundness.
+Where the behaviour is the program's own decision, the reading follows the program's choice:
+- a title number beyond the signed 64-bit range makes its test fail (`leading_number` and the two
+  list readers find no number there);
+- products, sums and draw bounds made from title numbers that leave the 64-bit range are taken
+  exactly, as wider integers, except in `divide_by`, whose quotient is drawn from 1 to
+  min(10, I64_MAX / n) so that the dividend stays within 64 bits;
+- a divisor 0 is never asked: "Diviser par 0" matches no test, a 0 in a divisor list is left out,
+  and a list left empty matches no test;
+- `order_numbers` with a maximum below 3 draws from 1 to 3;
+- `compare_lengths` with a = 99 takes no further draw;
+- the "angle" inside "rectangle" does not count for the angle mix.
+A case still left open raises `Undefined`; the comparison then only checks the program's series for
+soundness.
 
 Run as a program it reads lines "title<TAB>seed" (a title starting with a quotation mark is a JSON
 string, so that it can hold tabs and line breaks) and prints each series as JSON lines, "NONE" when
@@ -24,12 +34,6 @@ U32 = 0xFFFFFFFF
 
 class Undefined(Exception):
     """A case whose answer is the implementation's own decision."""
-
-
-def i64(v):
-    if not I64_MIN <= v <= I64_MAX:
-        raise Undefined("a number leaves the signed 64-bit range")
-    return v
 
 
 # --- random generator -------------------------------------------------------------------------
@@ -55,14 +59,13 @@ def saturate(x, lo, hi):
 
 
 def randint(rng, lo, hi):
-    i64(lo)
-    i64(hi)
+    # Bounds made from huge title numbers may pass the 64-bit range; they are taken exactly.
     w = float(hi - lo + 1)
     f = rng.next_f64()  # one step, also for an empty range, which answers lo
     if hi < lo:
         return lo
     x = math.floor(f * w)
-    return min(max(lo + saturate(x, I64_MIN, I64_MAX), lo), hi)
+    return min(max(lo + x, lo), hi)
 
 
 def random_index(rng, n):
@@ -98,7 +101,7 @@ def multiple_choice_question(rng, prompt, answer, distractors, figure=None):
 
 
 def typed(prompt, answer, figure=None):
-    return question(prompt, str(i64(answer)), None, figure, False)
+    return question(prompt, str(answer), None, figure, False)
 
 
 def fixed(prompt, answer, choices, figure=None):
@@ -110,8 +113,8 @@ def svg(primitive, props, caption=None):
 
 
 def n(v):
-    """A number written into a text or a prop: it must be a 64-bit integer."""
-    return str(i64(v))
+    """A number written into a text."""
+    return str(v)
 
 
 # --- JSON as the program writes it: compact, members in byte order of their keys -----------------
@@ -124,7 +127,7 @@ def write_json(v):
     if v is False:
         return "false"
     if isinstance(v, int):
-        return str(i64(v)) if v < 0 else str(v)
+        return str(v)
     if isinstance(v, float):
         raise AssertionError("the families write no floating numbers")
     if isinstance(v, str):
@@ -380,12 +383,12 @@ def jump_question(s, e):
     m = max(1, saturate(float(d) / 3.0 + 0.5, I64_MIN, I64_MAX))
     sign = "+" if e >= s else MINUS
     return svg("NumberLine", {
-        "from": i64(max(min(s, e) - m, 0)),
-        "highlights": [i64(s)],
-        "jump": {"from": i64(s), "label": sign + " " + n(d), "to": i64(e)},
+        "from": max(min(s, e) - m, 0),
+        "highlights": [s],
+        "jump": {"from": s, "label": sign + " " + n(d), "to": e},
         "step": 1,
-        "to": i64(max(s, e) + m),
-        "unknown": i64(e),
+        "to": max(s, e) + m,
+        "unknown": e,
     })
 
 
@@ -547,8 +550,7 @@ def compare_volumes(rng):
 
 
 def order_numbers(M):
-    if M < 3:
-        raise Undefined("three different numbers from 1 to a maximum below 3")
+    M = max(M, 3)  # three different numbers need a maximum of 3 at least
 
     def call(rng):
         drawn = []
@@ -882,7 +884,9 @@ def tens_add_subtract(t, mixed, subtract):
 
 
 def divide_by(d):
-    return lambda rng: quotient_question(d, randint(rng, 1, 10))
+    # The program keeps this dividend within 64 bits: a divisor above I64_MAX / 10 draws fewer quotients.
+    top = min(10, I64_MAX // d)
+    return lambda rng: quotient_question(d, randint(rng, 1, top))
 
 
 def multiplication_gaps(small):
@@ -1175,25 +1179,19 @@ def digits_value(digits):
 
 
 def leading_number(text):
-    """(value or OVERFLOW, length) of the ASCII digits at the very start, or None."""
+    """(value, length) of the ASCII digits at the very start, or None (also beyond 64 bits)."""
     m = re.match(r"[0-9]+", text)
     if not m:
         return None
-    return digits_value(m.group()), len(m.group())
-
-
-def value_of(number):
-    """The value a test reads; a title number beyond 64 bits is the program's own decision."""
-    if number is OVERFLOW:
-        raise Undefined("a title number beyond the signed 64-bit range")
-    return number
+    v = digits_value(m.group())
+    return None if v is OVERFLOW else (v, len(m.group()))
 
 
 def rest_number(rest):
     ln = leading_number(rest)
     if ln is None or ln[1] != len(rest):
         return None
-    return value_of(ln[0])
+    return ln[0]
 
 
 def upto_number(title, default):
@@ -1230,7 +1228,7 @@ def table_list(low):
             i += 1
         elif c == "," or is_space(c):
             if buf:
-                tables.append(value_of(digits_value(buf)))
+                tables.append(digits_value(buf))
                 buf = ""
             i += 1
         elif et:
@@ -1241,7 +1239,9 @@ def table_list(low):
         else:
             break
     if buf:
-        tables.append(value_of(digits_value(buf)))
+        tables.append(digits_value(buf))
+    if OVERFLOW in tables:
+        return None
     return tables or [2, 3]
 
 
@@ -1250,7 +1250,10 @@ def divisor_list(rest):
         return None
     if any(not ("0" <= c <= "9" or c in ",et" or is_space(c)) for c in rest):
         return None
-    return [value_of(digits_value(run)) for run in re.findall(r"[0-9]+", rest)]
+    divisors = [digits_value(run) for run in re.findall(r"[0-9]+", rest)]
+    if OVERFLOW in divisors:
+        return None
+    return [d for d in divisors if d != 0] or None
 
 
 def strip_first(text, options):
@@ -1284,12 +1287,6 @@ class Family:
         return "%s%r" % (self.name, tuple(self.params))
 
 
-def within(*values):
-    """Refuses captured numbers whose products or sums could leave the 64-bit range."""
-    for v in values:
-        i64(v)
-
-
 def starts(title, *prefixes):
     return any(title.startswith(p) for p in prefixes)
 
@@ -1317,20 +1314,18 @@ def match(title):
     if title.startswith("Table de "):
         ln = leading_number(title[len("Table de "):])
         if ln is not None:
-            N = value_of(ln[0])
-            within(10 * N)
+            N = ln[0]
             return "single_table", [N], single_table(N)
     # 2
     if "tables de multiplication de " in low:
         tables = table_list(low)
-        within(*(10 * t for t in tables))
-        return "chosen_tables", [tables], chosen_tables(tables)
+        if tables is not None:
+            return "chosen_tables", [tables], chosen_tables(tables)
     # 3
     p = "Les tables de multiplication jusqu'à "
     if title.startswith(p):
         N = rest_number(title[len(p):])
         if N is not None:
-            within(10 * N)
             return "tables_up_to", [N], tables_up_to(N)
     # 4 - 7
     if title == "Les tables de multiplication":
@@ -1346,12 +1341,10 @@ def match(title):
     if title.startswith(p):
         rest = title[len(p):]
         d = rest_number(rest)
-        if d is not None:
-            within(10 * d)
+        if d is not None and d != 0:
             return "divide_by", [d], divide_by(d)
         divisors = divisor_list(rest)
         if divisors is not None:
-            within(*(10 * d for d in divisors))
             return "divide_by_list", [divisors], divide_by_list(divisors)
     # 9
     for p, missing in (("Divisions avec un diviseur jusqu'à ", False),
@@ -1359,7 +1352,6 @@ def match(title):
         if title.startswith(p):
             N = rest_number(title[len(p):])
             if N is not None:
-                within(10 * N)
                 return "division_up_to", [N, missing], division_up_to(N, missing)
     # 10
     if starts(title, "Comprendre la division", "Approche de la division", "Associer multiplication et division"):
@@ -1369,7 +1361,6 @@ def match(title):
         if title.startswith(p):
             k = rest_number(title[len(p):])
             if k is not None:
-                within(k + 10 + k // 3 + 2)
                 return name, [k], make(k)
     # 13 - 19
     if "compléments à 10" in low:
@@ -1394,9 +1385,8 @@ def match(title):
         if ln is not None and rest[ln[1]:].startswith(" en "):
             lm = leading_number(rest[ln[1] + 4:])
             if lm is not None:
-                s, m = value_of(ln[0]), value_of(lm[0])
+                s, m = ln[0], lm[0]
                 if m == s:
-                    within(13 * s)
                     return "count_by", [s], count_by(s)
     # 21 - 24
     if title == "Suites de nombres croissants":
@@ -1584,7 +1574,7 @@ def match(title):
         rest = title[len(p):]
         ln = leading_number(rest)
         if ln is not None and rest[ln[1]:].startswith(" chiffres"):
-            d = value_of(ln[0])
+            d = ln[0]
             return "column_multiplication", [d], column_multiplication(d)
     if starts(title, "Additions, soustractions, multiplications et divisions",
               "Additionner, soustraire, multiplier et diviser"):
