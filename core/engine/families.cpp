@@ -127,7 +127,8 @@ TitleMatch carry_found(int test, std::string_view family, std::vector<std::int64
 
 std::int64_t flag(bool b) { return b ? 1 : 0; }
 
-// Row 26: "" gives 99; " jusqu'à " then digits and blanks gives the digits' value, capped at 9999.
+// The maximum after "Décomposer des nombres": none gives 99, " jusqu'à " then digits and blanks
+// their value, capped at 9999.
 std::optional<std::int64_t> decompose_maximum(std::string_view rest) {
     if (rest.empty()) return 99;
     std::optional<std::string_view> digits = after_prefix(rest, " jusqu'à ");
@@ -148,7 +149,7 @@ std::optional<std::int64_t> decompose_maximum(std::string_view rest) {
     return std::min<std::int64_t>(v, 9999);
 }
 
-// Row 20: "Compter de N en N".
+// The step of "Compter de N en N".
 std::optional<std::int64_t> count_by_step(std::string_view title) {
     std::optional<std::string_view> rest = after_prefix(title, "Compter de ");
     if (!rest) return std::nullopt;
@@ -161,7 +162,7 @@ std::optional<std::int64_t> count_by_step(std::string_view title) {
     return n->value;
 }
 
-// Row 43: "Soustraction à un chiffre", "Addition avec un nombre à plusieurs chiffres"…
+// The flags of "Soustraction à un chiffre", "Addition avec un nombre à plusieurs chiffres"…
 std::optional<TitleMatch> digits_operation(std::string_view title) {
     bool subtract = true;
     std::optional<std::string_view> rest = after_prefix(title, "Soustraction ");

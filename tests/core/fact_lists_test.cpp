@@ -113,3 +113,23 @@ TEST(FactLists, AFactListSeriesHoldsDistinctRowsOfItsList) {
         }
     }
 }
+
+TEST(FactLists, MixesThroughTheSeries) {
+    const ContentRegistry empty;
+    // seed 1: 0.627… < 0.65 asks angle_kinds, whose pick 0.0027… × 9 gives 25 degrees.
+    auto angles = build_series(empty, "ce2/maths", "Les angles droits", 1);
+    ASSERT_TRUE(angles);
+    const Question& q = angles->front();
+    EXPECT_EQ(q.prompt, "Cet angle est\u2026");
+    EXPECT_EQ(q.answer, "aigu");
+    EXPECT_EQ(q.choices, (std::vector<std::string>{"aigu", "droit", "obtus"}));
+    ASSERT_TRUE(q.figure);
+    EXPECT_EQ(json::write(*q.figure),
+              R"({"caption":null,"kind":"svg","primitive":"Angle","props":{"degrees":25,"label":""}})");
+    // seed 5: 0.689… ≥ 0.65 asks a fact, row 8 from 0.772… × 10.
+    auto water = build_series(empty, "ce2/maths", "Lire un thermomètre", 5);
+    ASSERT_TRUE(water);
+    EXPECT_EQ(water->front(), (Question{"L'appareil qui mesure la température s'appelle…", "le thermomètre",
+                                        std::vector<std::string>{"le thermomètre", "la balance", "le mètre"},
+                                        std::nullopt, true}));
+}

@@ -6,112 +6,39 @@
 #include <vector>
 
 #include "core/engine/title_match.h"
+#include "equation_check.h"
 #include "series_fixtures.h"
 
 using namespace vorla;
 using namespace vorla::testing;
 
+TEST(FamilySeries, TheEquationCheckCatchesWrongAnswers) {
+    struct Case {
+        const char* prompt;
+        const char* answer;
+        Equation is;
+    };
+    const std::vector<Case> cases = {
+        {"2 + 3 = ?", "5", Equation::holds},
+        {"2 + 3 = ?", "6", Equation::fails},
+        {"12 + ? = 20", "8", Equation::holds},
+        {"15 \u2212 ? = 9", "6", Equation::holds},
+        {"? \u00f7 4 = 5", "20", Equation::holds},
+        {"20 \u00f7 ? = 5", "4", Equation::holds},
+        {"7 \u00d7 ? = 21", "3", Equation::holds},
+        {"3 \u00d7 4 = 4 \u00d7 ?", "3", Equation::holds},
+        {"2 + 2 + 2 = ?", "6", Equation::holds},
+        {"9223372036854775807 + 1 = ?", "9223372036854775808", Equation::holds},
+        {"9223372036854775807 + 1 = ?", "-9223372036854775808", Equation::fails},
+        {"0 \u00f7 0 = ?", "0", Equation::fails},
+        {"7 \u00f7 2 = ?", "3", Equation::fails},
+        {"Le double de 4 = ?", "8", Equation::not_one},
+        {"3 … 5", "<", Equation::not_one},
+    };
+    for (const Case& c : cases) EXPECT_EQ(equation_of(c.prompt, c.answer), c.is) << c.prompt << " " << c.answer;
+}
+
 namespace {
-
-std::optional<__int128> read_int(std::string_view s) {
-    if (s.empty()) return std::nullopt;
-    const bool negative = s.front() == '-';
-    if (negative) s.remove_prefix(1);
-    if (s.empty() || s.size() > 30) return std::nullopt;
-    __int128 v = 0;
-    for (char c : s) {
-        if (c < '0' || c > '9') return std::nullopt;
-        v = v * 10 + (c - '0');
-    }
-    return negative ? -v : v;
-}
-
-std::vector<std::string_view> words(std::string_view s) {
-    std::vector<std::string_view> out;
-    for (std::size_t p = 0; p <= s.size();) {
-        std::size_t q = s.find(' ', p);
-        if (q == std::string_view::npos) q = s.size();
-        out.push_back(s.substr(p, q - p));
-        p = q + 1;
-    }
-    return out;
-}
-
-// Checks the written sums of a prompt such as "12 + ? = 20", "3 × 4 = 4 × ?" or "2 + 2 + 2 = ?"
-// against the expected answer, in exact arithmetic; prompts of another shape pass. A division by 0
-// is wrong whatever its answer.
-bool arithmetic_holds(const Question& q, std::string& why) {
-    const std::size_t eq = q.prompt.find(" = ");
-    if (eq == std::string::npos) return true;
-    const std::vector<std::string_view> left = words(std::string_view(q.prompt).substr(0, eq));
-    const std::vector<std::string_view> right = words(std::string_view(q.prompt).substr(eq + 3));
-    const std::optional<__int128> answer = read_int(q.answer);
-    const auto op_of = [](std::string_view w) -> int {
-        if (w == "+") return '+';
-        if (w == "\u2212") return '-';
-        if (w == "\u00d7") return '*';
-        if (w == "\u00f7") return '/';
-        return 0;
-    };
-    const auto apply = [](__int128 a, int op, __int128 b, std::optional<__int128>& out) {
-        switch (op) {
-            case '+': out = a + b; return true;
-            case '-': out = a - b; return true;
-            case '*': out = a * b; return true;
-            default:
-                if (b == 0 || a % b != 0) return false;
-                out = a / b;
-                return true;
-        }
-    };
-    std::optional<__int128> value;
-    // "a op b op … = ?"
-    if (right.size() == 1 && right[0] == "?" && left.size() % 2 == 1) {
-        value = read_int(left[0]);
-        for (std::size_t i = 1; value && i + 1 < left.size(); i += 2) {
-            const int op = op_of(left[i]);
-            const std::optional<__int128> b = read_int(left[i + 1]);
-            if (!op || !b) return true;
-            if (!apply(*value, op, *b, value)) return why = "not an exact division", false;
-        }
-        if (!value) return true;
-    } else if (left.size() == 3 && right.size() == 1) {
-        // "a op ? = c" or "? op b = c"
-        const int op = op_of(left[1]);
-        const std::optional<__int128> c = read_int(right[0]);
-        if (!op || !c) return true;
-        if (left[2] == "?") {
-            const std::optional<__int128> a = read_int(left[0]);
-            if (!a) return true;
-            if (op == '/' && *c == 0) return why = "a quotient of 0 for ÷ ?", false;
-            if (op == '+') value = *c - *a;
-            if (op == '-') value = *a - *c;
-            if (op == '*' && (*a == 0 || *c % *a != 0)) return why = "no whole factor", false;
-            if (op == '*') value = *c / *a;
-            if (op == '/' && *a % *c != 0) return why = "no whole divisor", false;
-            if (op == '/') value = *a / *c;
-        } else if (left[0] == "?") {
-            const std::optional<__int128> b = read_int(left[2]);
-            if (!b) return true;
-            if (op == '/' && *b == 0) return why = "division by 0", false;
-            if (op == '+') value = *c - *b;
-            if (op == '-') value = *c + *b;
-            if (op == '/') value = *c * *b;
-            if (op == '*') return true;
-        } else {
-            return true;
-        }
-    } else if (left.size() == 3 && right.size() == 3 && right[2] == "?" && right[0] == left[2] && right[1] == left[1]) {
-        value = read_int(left[0]);  // a op b = b op ?
-        if (!value) return true;
-    } else {
-        return true;
-    }
-    for (std::size_t i = 1; i < left.size(); i += 2)
-        if (op_of(left[i]) == '/' && i + 1 < left.size() && left[i + 1] == "0") return why = "division by 0", false;
-    if (!answer || *answer != *value) return why = "the sum does not give the answer", false;
-    return true;
-}
 
 // A series as the screens need it: 1 to 10 questions of distinct prompts, each answerable, the
 // choices distinct with the answer among them, a typed answer a whole number, the sums right.
@@ -127,10 +54,9 @@ void expect_sound_series(const std::optional<Series>& s, const std::string& titl
         if (q.choices) {
             EXPECT_EQ(choice_set(q).size(), q.choices->size()) << where << ": " << q.prompt;
         } else {
-            EXPECT_TRUE(read_int(q.answer)) << where << ": " << q.prompt << " answer " << q.answer;
+            EXPECT_TRUE(wide_int(q.answer)) << where << ": " << q.prompt << " answer " << q.answer;
         }
-        std::string why;
-        EXPECT_TRUE(arithmetic_holds(q, why)) << where << ": " << q.prompt << " answer " << q.answer << ": " << why;
+        EXPECT_NE(equation_of(q.prompt, q.answer), Equation::fails) << where << ": " << q.prompt << " answer " << q.answer;
     }
 }
 
