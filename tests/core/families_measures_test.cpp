@@ -10,6 +10,7 @@
 
 #include "core/core.h"
 #include "core/engine/family_generators.h"
+#include "equation_check.h"
 
 using namespace vorla;
 using namespace vorla::families;
@@ -62,65 +63,6 @@ void expect_cases(const std::vector<SeededCase>& cases) {
     }
 }
 
-// ---- An arithmetic prompt checked against its answer -------------------------------------------
-
-std::optional<__int128> number_token(std::string_view t) {
-    bool negative = !t.empty() && t[0] == '-';
-    if (negative) t.remove_prefix(1);
-    if (t.empty() || t.size() > 19) return std::nullopt;
-    __int128 v = 0;
-    for (char c : t) {
-        if (c < '0' || c > '9') return std::nullopt;
-        v = v * 10 + (c - '0');
-    }
-    return negative ? -v : v;
-}
-
-// Left to right; an inexact or zero division fails.
-std::optional<__int128> evaluate(const std::vector<std::string>& tokens) {
-    if (tokens.empty() || tokens.size() % 2 == 0) return std::nullopt;
-    std::optional<__int128> v = number_token(tokens[0]);
-    for (std::size_t i = 1; v && i + 1 < tokens.size(); i += 2) {
-        const std::optional<__int128> r = number_token(tokens[i + 1]);
-        if (!r) return std::nullopt;
-        const std::string& op = tokens[i];
-        if (op == "+") v = *v + *r;
-        else if (op == "\u2212") v = *v - *r;
-        else if (op == "\u00d7") v = *v * *r;
-        else if (op == "\u00f7" && *r != 0 && *v % *r == 0) v = *v / *r;
-        else return std::nullopt;
-    }
-    return v;
-}
-
-// True when the prompt is an equation with one "?" that the answer makes true, such as
-// "12 ÷ 4 = ?", "7 − ? = 6" or "7 + 2 = 2 + ?".
-bool equation_holds(const std::string& prompt, const std::string& answer) {
-    std::vector<std::string> left, right;
-    std::vector<std::string>* side = &left;
-    int unknowns = 0;
-    std::size_t start = 0;
-    while (start <= prompt.size()) {
-        std::size_t end = prompt.find(' ', start);
-        if (end == std::string::npos) end = prompt.size();
-        std::string t = prompt.substr(start, end - start);
-        start = end + 1;
-        if (t == "=") {
-            if (side == &right) return false;
-            side = &right;
-            continue;
-        }
-        if (t == "?") {
-            ++unknowns;
-            t = answer;
-        }
-        side->push_back(t);
-    }
-    if (unknowns != 1) return false;
-    const std::optional<__int128> l = evaluate(left), r = evaluate(right);
-    return l && r && *l == *r;
-}
-
 // What every question of these families keeps, whatever the parameters.
 void expect_well_formed(const Question& q) {
     EXPECT_FALSE(q.prompt.empty());
@@ -133,7 +75,7 @@ void expect_well_formed(const Question& q) {
         for (std::size_t i = 0; i < c.size(); ++i)
             for (std::size_t j = i + 1; j < c.size(); ++j) EXPECT_NE(c[i], c[j]) << q.prompt;
     } else {
-        EXPECT_TRUE(number_token(q.answer).has_value()) << q.prompt << " / " << q.answer;
+        EXPECT_TRUE(vorla::testing::wide_int(q.answer).has_value()) << q.prompt << " / " << q.answer;
     }
     if (q.figure) {
         EXPECT_TRUE(q.figure->find("caption") && q.figure->find("caption")->is_null());
@@ -314,7 +256,7 @@ TEST(FamilyMeasures, ArithmeticPromptsHoldForAnyParameters) {
         for (std::uint32_t seed = 0; seed < 60; ++seed)
             for (const Question& q : run(g, seed * 2654435761u, 8)) {
                 expect_well_formed(q);
-                EXPECT_TRUE(equation_holds(q.prompt, q.answer)) << label << ": " << q.prompt << " / " << q.answer;
+                EXPECT_EQ(vorla::testing::equation_of(q.prompt, q.answer), vorla::testing::Equation::holds) << label << ": " << q.prompt << " / " << q.answer;
             }
 }
 

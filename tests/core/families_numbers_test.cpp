@@ -7,6 +7,7 @@
 
 #include "core/engine/family_generators.h"
 #include "core/json/writer.h"
+#include "equation_check.h"
 
 using namespace vorla;
 using namespace vorla::families;
@@ -52,19 +53,6 @@ std::vector<std::string> split(std::string_view text, std::string_view sep) {
     }
 }
 
-// A decimal integer of any size the families write, or none.
-std::optional<Wide> wide(std::string_view t) {
-    const bool negative = !t.empty() && t[0] == '-';
-    if (negative) t.remove_prefix(1);
-    if (t.empty() || t.size() > 30) return std::nullopt;
-    Wide v = 0;
-    for (char ch : t) {
-        if (ch < '0' || ch > '9') return std::nullopt;
-        v = v * 10 + (ch - '0');
-    }
-    return negative ? -v : v;
-}
-
 bool only_integers(const json::Value& v) {
     if (v.kind() == json::Value::Kind::Float) return false;
     if (const json::Array* a = v.as_array()) return std::all_of(a->begin(), a->end(), only_integers);
@@ -90,8 +78,8 @@ void expect_sound(const Question& q) {
     EXPECT_EQ(q.prompt.find("÷ 0 "), std::string::npos);
 
     const std::vector<std::string> w = split(q.prompt, " ");
-    const auto n = [&](std::size_t i) { return i < w.size() ? wide(w[i]) : std::nullopt; };
-    const std::optional<Wide> answer = wide(q.answer);
+    const auto n = [&](std::size_t i) { return i < w.size() ? vorla::testing::wide_int(w[i]) : std::nullopt; };
+    const std::optional<Wide> answer = vorla::testing::wide_int(q.answer);
     if (w.size() == 5 && w[3] == "=" && w[4] == "?" && n(0) && n(2)) {
         ASSERT_TRUE(answer);
         if (w[1] == "×") {
@@ -134,7 +122,7 @@ void expect_sound(const Question& q) {
     if (q.prompt == "Continue la suite.") {
         const json::Array& items = *q.figure->find("props")->find("items")->as_array();
         ASSERT_EQ(items.size(), 4u);
-        const Wide a = *wide(*items[0].as_string()), b = *wide(*items[1].as_string()), c = *wide(*items[2].as_string());
+        const Wide a = *vorla::testing::wide_int(*items[0].as_string()), b = *vorla::testing::wide_int(*items[1].as_string()), c = *vorla::testing::wide_int(*items[2].as_string());
         EXPECT_TRUE(b - a == c - b && *answer - c == c - b);
         EXPECT_EQ(*items[3].as_string(), "");
     }
@@ -142,7 +130,7 @@ void expect_sound(const Question& q) {
         std::string list = q.prompt.substr(q.prompt.find(" : ") + 3);
         list.resize(list.size() - 2);
         std::set<Wide> numbers;
-        for (const std::string& t : split(list, ", ")) numbers.insert(*wide(t));
+        for (const std::string& t : split(list, ", ")) numbers.insert(*vorla::testing::wide_int(t));
         EXPECT_EQ(numbers.size(), 3u);
         EXPECT_TRUE(*answer == (q.prompt.starts_with("Le plus petit") ? *numbers.begin() : *numbers.rbegin()));
     }
