@@ -105,7 +105,7 @@ void write_html(const Node& node, HtmlWriter& w) {
     } else if (auto* c = std::get_if<ComponentCall>(&node.v)) {
         if (c->mounted == nullptr) return;
         const std::string uid = std::to_string(c->mounted->uid);
-        if (w.cycle != 0 && c->mounted->rendered_at != w.cycle) {
+        if (w.since != 0 && c->mounted->rendered_at <= w.since) {
             out.append("<!--=").append(uid).append("-->");
             return;
         }

@@ -206,13 +206,13 @@ std::string escape_attr(std::string_view text);
 
 // Writes the markup of rendered trees. A child component is written between the comments
 // <!--[N--> and <!--]N--> (N its instance number), so that a boundary adds no element to the page.
-// When `cycle` is not 0, a child that did not render in that cycle is written as the reference
-// <!--=N--> to what the page already shows of it. Raw inserts are named by their owner and their
+// When `since` is not 0, a child that did not render after that render cycle is written as the
+// reference <!--=N--> to what the page already shows of it. Raw inserts are named by their owner and their
 // place among its own inserts ("N.i"), so showing an insert elsewhere never renames another.
 struct HtmlWriter {
     std::string& out;
     std::vector<RawInsert>& raws;
-    std::uint64_t cycle = 0;
+    std::uint64_t since = 0;
     std::uint64_t owner = 0;
     std::size_t raw_index = 0;
 };

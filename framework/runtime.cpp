@@ -429,6 +429,12 @@ PageUpdate Runtime::whole_page() const {
 }
 
 void Runtime::send() {
+    // A page that has not answered kInFlight updates gets no more until it does.
+    if (!need_whole_ && generation_ - answered_ >= kInFlight) {
+        withheld_ = true;
+        return;
+    }
+    withheld_ = false;
     auto rendered = std::move(rendered_);
     rendered_.clear();
     PageUpdate u;
@@ -436,20 +442,23 @@ void Runtime::send() {
         u = whole_page();
         need_whole_ = false;
     } else {
+        std::unordered_set<const Instance*> done;
         for (const auto& inst : rendered) {
-            // The outermost instances that rendered: the others are written inside their parent's.
-            if (!inst->mounted || inst->out.rendered_at != cycle_) continue;
-            if (inst->parent != nullptr && inst->parent->out.rendered_at == cycle_) continue;
+            // The outermost instances that rendered since the last update: the others are written
+            // inside their parent's.
+            if (!inst->mounted || inst->out.rendered_at <= sent_cycle_ || !done.insert(inst.get()).second) continue;
+            if (inst->parent != nullptr && inst->parent->out.rendered_at > sent_cycle_) continue;
             Patch patch{.component = inst->out.uid, .html = {}};
-            HtmlWriter w{patch.html, u.raw, cycle_};
+            HtmlWriter w{patch.html, u.raw, sent_cycle_};
             write_component_content(inst->out, w);
             u.patches.push_back(std::move(patch));
         }
         if (u.patches.empty() && scripts_.empty()) {
-            release_until(0);  // nothing replaced is waiting for an update
+            release_until(0);
             return;
         }
     }
+    sent_cycle_ = cycle_;
     u.base = generation_;
     u.generation = ++generation_;
     if (u.whole) last_whole_ = u.generation;
@@ -459,6 +468,12 @@ void Runtime::send() {
     // A page that confirms nothing keeps at most kKeptRenders replaced renders callable.
     while (superseded_.size() > kKeptRenders) release_until(superseded_.front().first);
     host_.show(u);
+}
+
+void Runtime::answered(std::uint64_t generation) {
+    if (generation > generation_ || generation <= answered_) return;
+    answered_ = generation;
+    if (withheld_) schedule();
 }
 
 void Runtime::release_until(std::uint64_t generation) {
@@ -492,10 +507,20 @@ void Runtime::render(Instance& inst) {
         // this render are dropped, so that the failure does not repeat by itself.
         deferred_.resize(writes_before);
         detail::report("a component failed to render", std::current_exception());
+        if (inst.out.rendered_at == 0) {
+            // Never shown: it is shown empty, so that its place exists on the page.
+            inst.out.rendered_at = cycle_;
+            rendered_.push_back(std::static_pointer_cast<Instance>(inst.shared_from_this()));
+        }
         for (auto& c : inst.children) visit(*c);
         return;
     }
-    retiring_.insert(retiring_.end(), inst.handler_ids.begin(), inst.handler_ids.end());
+    if (inst.out.rendered_at > sent_cycle_) {
+        // The render replaced was never sent: no page can name its handlers.
+        for (const auto& id : inst.handler_ids) handlers_.erase(id);
+    } else {
+        retiring_.insert(retiring_.end(), inst.handler_ids.begin(), inst.handler_ids.end());
+    }
     inst.handler_ids.clear();
     inst.out.output = std::move(out);
     inst.out.rendered_at = cycle_;
@@ -586,8 +611,10 @@ void Runtime::dispatch(const PageEvent& event) {
     switch (event.kind) {
         case Kind::Applied:
             release_until(event.generation);
+            answered(event.generation);
             return;
         case Kind::Failed:
+            answered(event.generation);
             // Updates after the last whole one build on it; older failures are already mended.
             if (event.generation < last_whole_ || event.generation > generation_) return;
             if (event.generation == last_whole_) {
@@ -599,6 +626,7 @@ void Runtime::dispatch(const PageEvent& event) {
             schedule();
             return;
         case Kind::Reloaded:
+            answered_ = generation_;  // what was sent to the page before is gone with it
             need_whole_ = true;
             schedule();
             return;

@@ -37,6 +37,10 @@ class Reaction;
 
 class Runtime {
 public:
+    // Updates sent that the page has not answered yet (applied or failed): past this many, later
+    // renders wait and go out together in the next update, so that a slow page falls no further
+    // behind and the handlers of the page it shows stay callable.
+    static constexpr std::uint64_t kInFlight = 8;
     // Superseded renders whose handlers stay callable while the page has not confirmed them.
     static constexpr std::size_t kKeptRenders = 32;
 
@@ -89,6 +93,7 @@ private:
     void unmount(detail::Instance& inst);
     void bind(detail::Instance& inst, Node& node, const std::string& path, std::size_t index, void* old_map);
     void release_until(std::uint64_t generation);
+    void answered(std::uint64_t generation);
     void send();
 
     PageHost& host_;
@@ -108,6 +113,9 @@ private:
     std::deque<std::pair<std::uint64_t, std::vector<std::string>>> superseded_;
     std::vector<std::shared_ptr<detail::Instance>> rendered_;  // instances rendered in the cycle
     std::uint64_t generation_ = 0;     // the last update sent
+    std::uint64_t answered_ = 0;       // the newest update the page applied or refused
+    std::uint64_t sent_cycle_ = 0;     // the render cycle that the last update sent showed
+    bool withheld_ = false;            // renders are waiting for the page to answer
     std::uint64_t last_whole_ = 0;     // the last whole update sent
     bool need_whole_ = true;
     std::vector<std::move_only_function<void()>> deferred_;

@@ -71,7 +71,8 @@ public:
     // The page shown, without the component boundary comments; page_html() keeps them.
     std::string html() const { return without_boundaries(host_.page.html()); }
     std::string page_html() const { return host_.page.html(); }
-    // The page shows updates only once n newer ones were sent (0: at once); catch_up shows them all.
+    // The page shows updates only once n newer ones were sent (0: at once; n below
+    // Runtime::kInFlight, or the program waits for the page); catch_up shows them all.
     void set_lag(std::size_t n) { host_.lag = n; }
     void catch_up();
     std::string text() const;  // all text of the page

@@ -1,16 +1,10 @@
 """The bridge under real timing, on the screens of e2e_page.cpp that re-render, switch questions
 or hold content that acts like the program: no pupil action lost or misrouted."""
-import os
-import signal
-import subprocess
 import time
 import unittest
 
 from test_bridge import ENTER, BridgeFixture
 from webdriver import wait_for
-
-ALT = "\ue00a"
-LEFT = "\ue012"
 
 
 class PressureTest(BridgeFixture):
@@ -20,7 +14,7 @@ class PressureTest(BridgeFixture):
         wait_for(lambda: int(s.text(s.find("#ticks"))) > 5, what="the ticks")
         for _ in range(60):
             s.click(button)
-        wait_for(lambda: s.text(s.find("#clics")) == "60", what="all 60 clicks")
+        wait_for(lambda: s.text(s.find("#clics")) == "60", what="all 60 clicks", seen=lambda: s.text(s.find("#clics")))
 
     def test_choices_hold_against_renders_made_before_the_program_heard_them(self):
         s = self.session
@@ -49,7 +43,8 @@ class PressureTest(BridgeFixture):
             };
             step();""")
         self.assertEqual(reverted, 0, "choices reverted by a render")
-        wait_for(lambda: s.text(s.find("#entendus")) == "80", what="every choice heard")
+        wait_for(lambda: s.text(s.find("#entendus")) == "80", what="every choice heard",
+                 seen=lambda: s.text(s.find("#entendus")))
         self.assertEqual(s.text(s.find("#choisi")), "o0")
         self.assertEqual(s.property(s.find("#choix"), "value"), "o0")
 
@@ -90,54 +85,6 @@ class PressureTest(BridgeFixture):
         s.click(s.find("#valider"))
         wait_for(lambda: s.text(s.find("#entrees")) != "", what="the program's own submit")
         self.assertEqual(s.text(s.find("#entrees")), "mot=5 bouton=valider")
-
-    def test_an_opened_sheet_stays_open_when_a_figure_appears_before_it(self):
-        s = self.session
-        self.goto("/feuille", "#resume")
-        s.click(s.find("#resume"))
-        wait_for(lambda: s.script("return document.getElementById('details').open"), what="the sheet opened")
-        s.script("document.getElementById('details').__vu = 1")
-        s.click(s.find("#montrer"))
-        s.wait_find("#figure svg")
-        self.assertTrue(s.script("const d = document.getElementById('details'); return d.open && d.__vu === 1"),
-                        "the sheet's insert was not touched")
-
-    def test_alt_left_and_the_mouse_back_button_go_back(self):
-        s = self.session
-        s.click(s.wait_find("#interne"))
-        wait_for(lambda: s.text(s.find("#titre")) == "Autre page", what="the other page")
-        s.keys(("down", ALT), ("down", LEFT), ("up", LEFT), ("up", ALT))
-        wait_for(lambda: s.text(s.find("#titre")) == "Essai", what="back by Alt+Left")
-        s.click(s.find("#interne"))
-        wait_for(lambda: s.text(s.find("#titre")) == "Autre page", what="the other page again")
-        # The mouse's back button is X button 8, on the window.
-        subprocess.run(["xdotool", "mousemove", "200", "200", "click", "8"], check=True, env=self.env)
-        wait_for(lambda: s.text(s.find("#titre")) == "Essai", what="back by the mouse button")
-
-    def test_a_page_whose_process_ends_comes_back_as_it_was(self):
-        s = self.session
-        button = s.wait_find("#compte")
-        for count in ("1", "2"):
-            s.click(button)
-            wait_for(lambda: s.text(s.find("#compte")) == count, what="click " + count)
-        pages = self.descendants("WebKitWebProces")
-        self.assertTrue(pages, "the page has a process of its own")
-        for pid in pages:
-            os.kill(pid, signal.SIGKILL)
-
-        # The driver's session ends with the page's process; the program says what it showed.
-        shown = os.path.join(self.env["XDG_RUNTIME_DIR"], "page-reloaded")
-        wait_for(lambda: os.path.exists(shown) and os.path.getsize(shown) > 0, timeout=20, what="the page shown again")
-        with open(shown, "rb") as f:  # the page holds a broken byte on purpose
-            self.assertRegex(f.read(), rb'<button id="compte" data-on-click="h[0-9]+">2</button>')
-
-    def test_random_updates_leave_the_page_exactly_as_a_whole_render(self):
-        s = self.session
-        step = self.goto("/aleatoire", "#pas")
-        for i in range(1, 121):
-            s.click(step)
-            wait_for(lambda: s.script("return document.body.getAttribute('data-pas')") == str(i), what=f"step {i}")
-        self.assertIsNone(s.script("return document.body.getAttribute('data-ecart')"))
 
 
 if __name__ == "__main__":

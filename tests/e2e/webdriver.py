@@ -1,11 +1,13 @@
 """A small WebDriver client for WebKitWebDriver driving the program, and the fixture that starts
 the development server, the driver and the program for one test."""
 import base64
+import ctypes
 import fcntl
 import json
 import os
 import random
 import shutil
+import signal
 import socket
 import subprocess
 import sys
@@ -50,15 +52,32 @@ def reserve_port():
     raise RuntimeError("no free loopback port")
 
 
-def wait_for(predicate, timeout=10.0, what="condition"):
+# Waits are bounded to catch what never happens, not to time the program: a loaded machine (a
+# parallel build) slows every step several times over.
+WAIT = 60.0
+
+
+def wait_for(predicate, timeout=WAIT, what="condition", seen=None):
+    """Polls predicate until it holds. `seen` (a callable) tells what was there instead, for the
+    message when it never holds."""
     end = time.monotonic() + timeout
     while True:
         value = predicate()
         if value:
             return value
         if time.monotonic() > end:
-            raise AssertionError("timed out waiting for " + what)
+            raise AssertionError("timed out waiting for " + what + (f" (last seen: {seen()!r})" if seen else ""))
         time.sleep(0.05)
+
+
+def _die_with_parent():
+    # The program, driver and display go when the test runner goes (killed on a time-out too).
+    libc = ctypes.CDLL(None, use_errno=True)
+    libc.prctl(1, signal.SIGKILL)  # PR_SET_PDEATHSIG
+
+
+def spawn(args, **kwargs):
+    return subprocess.Popen(args, preexec_fn=_die_with_parent, **kwargs)
 
 
 class Session:
@@ -72,7 +91,7 @@ class Session:
         request = urllib.request.Request(self.url + path, data=data, method=method,
                                          headers={"Content-Type": "application/json"})
         try:
-            with urllib.request.urlopen(request, timeout=60) as reply:
+            with urllib.request.urlopen(request, timeout=120) as reply:
                 payload = json.loads(reply.read() or b"{}")
         except urllib.error.HTTPError as error:
             payload = json.loads(error.read() or b"{}")
@@ -97,7 +116,7 @@ class Session:
     def find_all(self, css):
         return [e[ELEMENT] for e in self.cmd("POST", "/elements", {"using": "css selector", "value": css})]
 
-    def wait_find(self, css, timeout=10.0):
+    def wait_find(self, css, timeout=WAIT):
         return wait_for(lambda: (self.find_all(css) or [None])[0], timeout, "element " + css)
 
     def click(self, element):
@@ -149,7 +168,7 @@ class ProgramTest(unittest.TestCase):
         env["HOME"] = self.home
         self.env = env
 
-        server = subprocess.Popen([sys.executable, os.path.join(SOURCE, "tools", "devserver", "devserver.py"), "0"],
+        server = spawn([sys.executable, os.path.join(SOURCE, "tools", "devserver", "devserver.py"), "0"],
                                   stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, env=env)
         self.addCleanup(self._stop, server)
         port = int(server.stdout.readline())
@@ -167,11 +186,11 @@ class ProgramTest(unittest.TestCase):
         self.addCleanup(driver_lock.close)
         binary = os.environ.get("VORLA_E2E_PROGRAM", self.program)
         program_env = dict(env, WEBKIT_INSPECTOR_SERVER=f"127.0.0.1:{inspector_port}")
-        self.program_process = subprocess.Popen([binary, "--automation"], stdout=self.log, stderr=subprocess.STDOUT,
+        self.program_process = spawn([binary, "--automation"], stdout=self.log, stderr=subprocess.STDOUT,
                                                 env=program_env)
         self.addCleanup(self._stop, self.program_process)
         self._wait_listening(inspector_port, self.program_process, "the program's inspector server")
-        driver = subprocess.Popen(["WebKitWebDriver", f"--port={driver_port}", "--host=127.0.0.1",
+        driver = spawn(["WebKitWebDriver", f"--port={driver_port}", "--host=127.0.0.1",
                                    f"--target=127.0.0.1:{inspector_port}"],
                                   stdout=self.log, stderr=subprocess.STDOUT, env=env)
         self.addCleanup(self._stop, driver)
@@ -184,7 +203,7 @@ class ProgramTest(unittest.TestCase):
             if process.poll() is not None:
                 raise AssertionError(f"{what} ended before listening (exit {process.returncode})")
             return self._listening(port)
-        wait_for(ready, 30, what)
+        wait_for(ready, what=what)
 
     def run(self, result=None):
         fd, self.log_path = tempfile.mkstemp(prefix="vorla-e2e-", suffix=".log")
@@ -194,6 +213,9 @@ class ProgramTest(unittest.TestCase):
             return super().run(result)
         finally:
             if result and len(result.failures) + len(result.errors) > failures:
+                # At once: a runner stopped later (a time-out of the whole module) prints nothing.
+                for _, trace in (result.failures + result.errors)[failures:]:
+                    sys.stderr.write(f"--- {self.id()} failed:\n{trace}\n")
                 with open(self.log_path, "rb") as f:
                     sys.stderr.write(f"--- output of the driver and program of {self.id()}:\n")
                     sys.stderr.write(f.read().decode("utf-8", "replace")[-20000:] + "\n")

@@ -67,17 +67,23 @@ TEST(DeliveryTest, ReplacedHandlersAreReleasedOnceThePageConfirmsAndIdsAreNeverG
     EXPECT_EQ(d.runtime().live_handlers(), 1u);
 }
 
-TEST(DeliveryTest, APageThatConfirmsNothingKeepsABoundedNumberOfRenders) {
+TEST(DeliveryTest, APageThatFallsBehindGetsNoMoreUpdatesAndItsHandlersStayCallable) {
     Driver d;
     d.mount(component(Busy));
     const auto first = d.find("button");
-    d.set_lag(100000);
+    const auto shows = d.host().shows;
+    d.set_lag(100000);  // a page that applies nothing: 200 renders meanwhile
     d.advance(10 * 200);
-    EXPECT_LE(d.runtime().live_handlers(), 1 + Runtime::kKeptRenders);
-    // The oldest ones were let go; a recent one still answers.
+    EXPECT_EQ(d.host().shows, shows + Runtime::kInFlight) << "later renders wait for the page";
+    // The handlers of the page shown, of each unanswered update and of the current render.
+    EXPECT_LE(d.runtime().live_handlers(), 2 + Runtime::kInFlight);
+    // A click on the page it still shows arrives.
     d.fire(PageEvent{.kind = PageEvent::Kind::Click, .handler = first.click_handler});
+    d.set_lag(0);
     d.catch_up();
-    EXPECT_EQ(d.find("button").text, "0");
+    EXPECT_EQ(d.find("button").text, "1");
+    EXPECT_EQ(d.find("p").text, "200") << "the renders that waited went out together";
+    EXPECT_EQ(d.runtime().live_handlers(), 1u);
 }
 
 // Questions in turn, as the lesson screen shows them: one instance, new props for each question.
