@@ -1,6 +1,5 @@
 #include "framework/bridge.h"
 
-#include <array>
 
 namespace vorla::framework::bridge {
 
@@ -92,9 +91,20 @@ std::string escape_html(std::string_view text) {
 }
 
 std::string apply_script(const PageUpdate& update, std::uint64_t seen) {
-    std::string out = "window.__vorla.apply({html:";
-    out += js_string(update.html);
-    out += ",raw:[";
+    std::string out = "window.__vorla.apply({generation:";
+    out += std::to_string(update.generation);
+    out += ",base:";
+    out += std::to_string(update.base);
+    out += update.whole ? ",whole:true,patches:[" : ",whole:false,patches:[";
+    for (std::size_t i = 0; i < update.patches.size(); ++i) {
+        if (i) out += ',';
+        out += "{c:";
+        out += std::to_string(update.patches[i].component);
+        out += ",html:";
+        out += js_string(update.patches[i].html);
+        out += '}';
+    }
+    out += "],raw:[";
     for (std::size_t i = 0; i < update.raw.size(); ++i) {
         if (i) out += ',';
         out += "{id:";
@@ -120,29 +130,6 @@ std::optional<std::uint64_t> message_number(double seq) {
     if (!(seq >= 1 && seq <= 9007199254740992.0) || seq != static_cast<double>(static_cast<std::uint64_t>(seq)))
         return std::nullopt;
     return static_cast<std::uint64_t>(seq);
-}
-
-std::unordered_set<std::string> handler_ids(std::string_view html) {
-    static constexpr std::array<std::string_view, 3> names = {
-        "data-on-click=\"", "data-on-input=\"", "data-on-submit=\""};
-    std::unordered_set<std::string> ids;
-    // Only inside tags: text never holds "<" or ">", attribute values never a quotation mark.
-    for (auto open = html.find('<'); open != std::string_view::npos; open = html.find('<', open)) {
-        const auto close = html.find('>', open);
-        if (close == std::string_view::npos) break;
-        const auto tag = html.substr(open, close - open);
-        for (auto name : names) {
-            for (auto at = tag.find(name); at != std::string_view::npos; at = tag.find(name, at + 1)) {
-                // Only a whole attribute name counts: "xdata-on-click" is another attribute.
-                if (tag[at - 1] != ' ' && tag[at - 1] != '\t' && tag[at - 1] != '\n') continue;
-                const auto start = at + name.size();
-                const auto end = tag.find('"', start);
-                if (end != std::string_view::npos) ids.emplace(tag.substr(start, end - start));
-            }
-        }
-        open = close;
-    }
-    return ids;
 }
 
 }  // namespace vorla::framework::bridge

@@ -1,8 +1,14 @@
-// The page side of the bridge. Runs as a user script after idiomorph; no other script runs in the
-// page (the Content Security Policy forbids them).
+// The page side of the bridge. Runs as a user script; no other script runs in the page (the
+// Content Security Policy forbids them).
+//
+// Updates are numbered and each builds on the one before it: the page applies an update only on
+// the page it was made for, confirms each one it applied ("applied", cumulative), and reports one
+// it could not apply ("failed"), after which the program sends the whole page again. A component's
+// content lies between the comments <!--[N--> and <!--]N-->; <!--=N--> in a patch keeps what the
+// page shows of component N. The morph below walks each list of siblings once: components match
+// by number, elements by id or raw placeholder, others by place.
 (() => {
   "use strict";
-  // Messages are numbered; each patch tells the last one the program had heard when it rendered.
   let sequence = 0;
   const post = (message) => {
     message.seq = ++sequence;
@@ -12,17 +18,24 @@
   const root = () => document.getElementById("app");
   const isField = (el) =>
     el instanceof HTMLInputElement || el instanceof HTMLTextAreaElement || el instanceof HTMLSelectElement;
+  const isToggle = (el) => el instanceof HTMLInputElement && (el.type === "checkbox" || el.type === "radio");
   // Markup last set into each raw placeholder, so unchanged inserts are never touched again.
   const rawShown = new WeakMap();
-  // Input sent but not yet heard by the program, per field: a render made meanwhile retires the
-  // handler it names, and the program will drop it.
-  const unheard = new Map();
-  const sendInput = (field, handler) =>
-    unheard.set(field, { seq: post({ kind: "input", handler, value: String(field.value ?? "") }), handler });
+  // Fields whose last input the program has not heard yet (message number): a render cannot have
+  // seen it, so their value, checked and selected state are the pupil's until it has.
+  const unconfirmed = new Map();
+  // Start comment of each component shown, by number.
+  const boundaries = new Map();
+  let applied = 0;
 
-  // The element carrying `attribute` that handles an event on `el`. Markup of a raw insert is
-  // content, never the program's: a handler attribute inside it counts for nothing.
-  const rawAround = (el) => (el.parentElement ? el.parentElement.closest("[data-raw]") : null);
+  // Markup of a raw insert is content, never the program's: the placeholder is the program's,
+  // everything inside it is not.
+  const rawAround = (node) => {
+    const parent = node.parentElement;
+    return parent ? parent.closest("[data-raw]") : null;
+  };
+  // The element carrying `attribute` that handles an event on `el`; handler attributes inside a
+  // raw insert count for nothing.
   const handlerOf = (el, attribute) => {
     for (let found = el.closest(`[${attribute}]`); found; ) {
       const raw = rawAround(found);
@@ -31,10 +44,8 @@
     }
     return null;
   };
-  const syncAttributes = (oldEl, newEl) => {
-    for (const { name, value } of newEl.attributes) if (oldEl.getAttribute(name) !== value) oldEl.setAttribute(name, value);
-    for (const { name } of Array.from(oldEl.attributes)) if (!newEl.hasAttribute(name)) oldEl.removeAttribute(name);
-  };
+
+  // --- events -------------------------------------------------------------------------------
 
   document.addEventListener("click", (event) => {
     const target = event.target instanceof Element ? event.target : event.target.parentElement;
@@ -55,72 +66,378 @@
     if (handler) post({ kind: "click", handler: handler.getAttribute("data-on-click") });
   });
 
+  const fieldValue = (field) => (isToggle(field) ? (field.checked ? String(field.value) : "") : String(field.value ?? ""));
   document.addEventListener("input", (event) => {
     const field = event.target;
     if (!(field instanceof Element) || handlerOf(field, "data-on-input") !== field) return;
-    sendInput(field, field.getAttribute("data-on-input"));
+    // The handler the field carries now: the one of the page the pupil sees.
+    unconfirmed.set(field, post({ kind: "input", handler: field.getAttribute("data-on-input"), value: fieldValue(field) }));
   });
+
+  // The form's entries, without those of elements inside raw inserts (content may name a program
+  // form with form="...").
+  const formEntries = (form, submitter) => {
+    const foreign = Array.from(form.elements).filter((el) => rawAround(el) && !el.disabled);
+    for (const el of foreign) el.disabled = true;
+    let data;
+    try {
+      data = submitter ? new FormData(form, submitter) : new FormData(form);
+    } finally {
+      for (const el of foreign) el.disabled = false;
+    }
+    const values = [];
+    for (const [name, value] of data) if (typeof value === "string") values.push([name, value]);
+    return values;
+  };
+  const postSubmit = (form, submitter) =>
+    post({ kind: "submit", handler: form.getAttribute("data-on-submit"), form: formEntries(form, submitter) });
 
   document.addEventListener("submit", (event) => {
     event.preventDefault();
     const form = event.target;
     if (!(form instanceof HTMLFormElement) || handlerOf(form, "data-on-submit") !== form) return;
-    let data;
-    try {
-      data = new FormData(form, event.submitter);
-    } catch (_) {
-      data = new FormData(form);
-    }
-    const values = [];
-    for (const [name, value] of data) if (typeof value === "string") values.push([name, value]);
-    post({ kind: "submit", handler: form.getAttribute("data-on-submit"), form: values });
+    // A submit button of content is not the pupil's submit of the program's form.
+    if (event.submitter && rawAround(event.submitter)) return;
+    postSubmit(form, event.submitter);
   });
 
-  function apply(update) {
-    const app = root();
-    const focused = document.activeElement;
-    let forceFocused = false;
-    const autofocusBefore = new Set(app.querySelectorAll("[autofocus]"));
-    Idiomorph.morph(app, update.html, {
-      morphStyle: "innerHTML",
-      ignoreActiveValue: false,
-      callbacks: {
-        beforeNodeMorphed(oldNode, newNode) {
-          if (oldNode instanceof Element && newNode instanceof Element) {
-            const id = oldNode.getAttribute("data-raw");
-            // The placeholder keeps its inserted markup; only a placeholder for another insert is redone.
-            if (id !== null && id === newNode.getAttribute("data-raw")) {
-              syncAttributes(oldNode, newNode);
-              return false;
-            }
-            rawShown.delete(oldNode);
-            if (oldNode === focused && isField(oldNode)) forceFocused = newNode.hasAttribute("data-force-value");
-          }
-          return true;
-        },
-        beforeAttributeUpdated(name, element) {
-          return !(name === "value" && element === focused && isField(element) && !forceFocused);
-        },
-      },
+  const textLike = (el) =>
+    el instanceof HTMLInputElement &&
+    !["button", "submit", "reset", "checkbox", "radio", "file", "image", "hidden", "range", "color"].includes(el.type);
+  document.addEventListener("keydown", (event) => {
+    if (event.key === "ArrowLeft" && event.altKey && !event.ctrlKey && !event.metaKey && !event.shiftKey) {
+      event.preventDefault();
+      post({ kind: "back" });
+      return;
+    }
+    // Enter in a text field submits its form even while a render not yet applied keeps the
+    // default button disabled: the program's handler decides.
+    if (event.key !== "Enter" || event.isComposing || event.defaultPrevented) return;
+    const field = event.target;
+    if (!textLike(field) || !field.form || rawAround(field)) return;
+    const form = field.form;
+    if (handlerOf(form, "data-on-submit") !== form) return;
+    // The program's default button stands as the submitter while it is enabled, as in the
+    // browser's own implicit submission (which would also take a content button coming first).
+    const button = Array.from(form.elements).find(
+      (el) => (el instanceof HTMLButtonElement || el instanceof HTMLInputElement) && el.type === "submit" && !rawAround(el));
+    event.preventDefault();
+    postSubmit(form, button && !button.disabled ? button : null);
+  });
+
+  // --- the morph ----------------------------------------------------------------------------
+
+  const COMMENT = Node.COMMENT_NODE, ELEMENT = Node.ELEMENT_NODE;
+  const mark = (node) => (node.nodeType === COMMENT && "[]=".includes(node.data[0]) ? node.data[0] : null);
+  const keyOf = (node) => {
+    if (node.nodeType === COMMENT) {
+      const m = mark(node);
+      return m === "[" || m === "=" ? "c" + node.data.slice(1) : null;
+    }
+    if (node.nodeType !== ELEMENT) return null;
+    const raw = node.getAttribute("data-raw");
+    if (raw !== null) return "r" + raw;
+    const id = node.getAttribute("id");
+    return id ? "#" + node.tagName + "#" + id : null;
+  };
+  const endOf = (start) => {
+    const close = "]" + start.data.slice(1);
+    for (let n = start.nextSibling; n; n = n.nextSibling) if (n.nodeType === COMMENT && n.data === close) return n;
+    throw new Error("component without its end");
+  };
+  // Comments of the program under `node` (not inside raw inserts).
+  const programComments = (node, visit) => {
+    if (node.nodeType === COMMENT) return visit(node);
+    if (node.nodeType !== ELEMENT) return;
+    const walker = document.createTreeWalker(node, NodeFilter.SHOW_ELEMENT | NodeFilter.SHOW_COMMENT, {
+      acceptNode: (n) =>
+        n.nodeType === COMMENT ? NodeFilter.FILTER_ACCEPT : n.hasAttribute("data-raw") ? NodeFilter.FILTER_REJECT : NodeFilter.FILTER_SKIP,
     });
-    const placeholders = new Map();
-    for (const el of app.querySelectorAll("[data-raw]"))
-      if (!rawAround(el)) placeholders.set(el.getAttribute("data-raw"), el);
-    for (const insert of update.raw) {
-      const el = placeholders.get(insert.id);
-      if (el && rawShown.get(el) !== insert.html) {
-        el.innerHTML = insert.html;
-        rawShown.set(el, insert.html);
+    const found = [];
+    for (let n = walker.nextNode(); n; n = walker.nextNode()) found.push(n);
+    found.forEach(visit);
+  };
+  const index = (node) =>
+    programComments(node, (c) => {
+      if (mark(c) === "[") boundaries.set(c.data.slice(1), c);
+    });
+  const unindex = (node) =>
+    programComments(node, (c) => {
+      if (mark(c) === "[" && boundaries.get(c.data.slice(1)) === c) boundaries.delete(c.data.slice(1));
+    });
+
+  // Insertion points of the lists being morphed, innermost last: moving a kept range moves them on.
+  const frames = [];
+  const moveRange = (start, end, parent, before) => {
+    const nodes = [];
+    for (let n = start; ; n = n.nextSibling) {
+      nodes.push(n);
+      if (n === end) break;
+    }
+    for (const f of frames) if (nodes.includes(f.at)) f.at = end.nextSibling;
+    for (const n of nodes) parent.insertBefore(n, before);
+  };
+  const kept = (uid) => {
+    const start = boundaries.get(uid);
+    if (!start || !start.isConnected) throw new Error("kept component " + uid + " is not on the page");
+    return start;
+  };
+  // Puts the kept components named inside fresh markup in place.
+  const adopt = (node) => {
+    const keeps = [];
+    programComments(node, (c) => {
+      if (mark(c) === "=") keeps.push(c);
+    });
+    for (const c of keeps) {
+      const start = kept(c.data.slice(1));
+      moveRange(start, endOf(start), c.parentNode, c);
+      c.remove();
+    }
+    index(node);
+  };
+  const drop = (node) => {
+    unindex(node);
+    node.remove();
+  };
+
+  // Components named anywhere in the patch being applied.
+  let wanted = new Set();
+  let focused = null;
+  let guardFocused = false;
+  const soft = (a, b) =>
+    a.nodeType === b.nodeType && keyOf(a) === null &&
+    (a.nodeType !== ELEMENT || (a.tagName === b.tagName && a.getAttribute("type") === b.getAttribute("type")));
+
+  function morphList(parent, first, end, fresh) {
+    const frame = { at: first ?? end };
+    frames.push(frame);
+    try {
+      const local = new Map();
+      for (let n = frame.at; n && n !== end; n = n.nextSibling) {
+        const k = keyOf(n);
+        if (k !== null && k[0] !== "c" && !local.has(k)) local.set(k, n);
+      }
+      const here = new Set();
+      for (const n of fresh) {
+        const k = keyOf(n);
+        if (k !== null) here.add(k);
+      }
+      // Keyed nodes that nothing wants any more go at once, so that those after them still meet
+      // their match by place.
+      const skipGone = () => {
+        while (frame.at && frame.at !== end) {
+          const k = keyOf(frame.at);
+          if (k === null || (k[0] === "c" ? wanted.has(k.slice(1)) : here.has(k))) return;
+          const gone = frame.at;
+          if (k[0] === "c") {
+            const close = endOf(gone);
+            frame.at = close.nextSibling;
+            for (let n = gone; ; ) {
+              const next = n.nextSibling;
+              drop(n);
+              if (n === close) break;
+              n = next;
+            }
+          } else {
+            frame.at = gone.nextSibling;
+            drop(gone);
+          }
+        }
+      };
+      const place = (node) => {
+        if (node === frame.at) frame.at = node.nextSibling;
+        else parent.insertBefore(node, frame.at);
+      };
+      for (let i = 0; i < fresh.length; ++i) {
+        skipGone();
+        const nn = fresh[i];
+        const m = mark(nn);
+        if (m === "=") {
+          const start = kept(nn.data.slice(1));
+          const close = endOf(start);
+          if (start === frame.at) frame.at = close.nextSibling;
+          else moveRange(start, close, parent, frame.at);
+          continue;
+        }
+        if (m === "[") {
+          const uid = nn.data.slice(1);
+          let j = i + 1;
+          while (j < fresh.length && !(fresh[j].nodeType === COMMENT && fresh[j].data === "]" + uid)) ++j;
+          if (j === fresh.length) throw new Error("component without its end");
+          const start = boundaries.get(uid);
+          if (start && start.isConnected) {
+            const close = endOf(start);
+            if (start === frame.at) frame.at = close.nextSibling;
+            else moveRange(start, close, parent, frame.at);
+            morphList(parent, start.nextSibling === close ? null : start.nextSibling, close, fresh.slice(i + 1, j));
+          } else {
+            for (let k = i; k <= j; ++k) {
+              parent.insertBefore(fresh[k], frame.at);
+              adopt(fresh[k]);
+            }
+          }
+          i = j;
+          continue;
+        }
+        const key = keyOf(nn);
+        let match = null;
+        if (key !== null) {
+          const old = local.get(key);
+          if (old && old.parentNode === parent) {
+            match = old;
+            local.delete(key);
+          }
+        } else if (frame.at && frame.at !== end && soft(frame.at, nn)) {
+          match = frame.at;
+        }
+        if (match) {
+          place(match);
+          if (match.nodeType === ELEMENT) morphElement(match, nn);
+          else if (match.data !== nn.data) match.data = nn.data;
+        } else {
+          parent.insertBefore(nn, frame.at);
+          adopt(nn);
+        }
+      }
+      while (frame.at && frame.at !== end) {
+        const gone = frame.at;
+        frame.at = gone.nextSibling;
+        drop(gone);
+      }
+    } finally {
+      frames.pop();
+    }
+  }
+
+  // A field keeps its value, checked and selected state while the program has not heard its input,
+  // and while it has the focus, unless the program changed it on purpose.
+  const guardedField = (old, nw) =>
+    isField(old) && (unconfirmed.has(old) || (old === focused && !nw.hasAttribute("data-force-value")));
+  let inGuardedSelect = false;
+
+  // Attributes as the renderer wrote them, in its order (a new one would otherwise come last).
+  function syncAttributes(old, nw, keep) {
+    for (const { name } of Array.from(old.attributes)) if (!keep(name) && !nw.hasAttribute(name)) old.removeAttribute(name);
+    const want = Array.from(nw.attributes), have = Array.from(old.attributes);
+    let i = 0;
+    for (; i < want.length && i < have.length && want[i].name === have[i].name; ++i)
+      if (!keep(want[i].name) && have[i].value !== want[i].value) old.setAttribute(want[i].name, want[i].value);
+    if (i === want.length && i === have.length) return;
+    for (const { name } of have.slice(i)) if (!keep(name)) old.removeAttribute(name);
+    for (const { name, value } of want.slice(i)) if (!keep(name)) old.setAttribute(name, value);
+  }
+
+  function morphElement(old, nw) {
+    const guarded = guardedField(old, nw);
+    if (guarded && old === focused) guardFocused = true;
+    if (guarded && old instanceof HTMLSelectElement) return morphGuardedSelect(old, nw);
+    syncAttributes(old, nw, (name) =>
+      (guarded && (name === "value" || name === "checked")) || (inGuardedSelect && name === "selected"));
+    const raw = old.getAttribute("data-raw");
+    if (raw !== null && raw === nw.getAttribute("data-raw")) return;  // the insert keeps its markup
+    if (raw !== null) {
+      rawShown.delete(old);
+      while (old.firstChild) drop(old.firstChild);
+    }
+    if (nw.hasAttribute("data-raw")) return;
+    if (old instanceof HTMLTextAreaElement && guarded) return;
+    morphList(old, old.firstChild, null, Array.from(nw.childNodes));
+    if (!isField(old) || guarded) return;
+    if (isToggle(old)) {
+      if (old.checked !== old.hasAttribute("checked")) old.checked = old.hasAttribute("checked");
+    } else if (old instanceof HTMLInputElement) {
+      const value = old.getAttribute("value") ?? "";
+      if (old.value !== value) old.value = value;
+    } else if (old instanceof HTMLTextAreaElement) {
+      if (old.value !== old.textContent) old.value = old.textContent;
+    } else if (old instanceof HTMLSelectElement) {
+      for (const option of old.options) {
+        const selected = option.hasAttribute("selected");
+        if (option.selected !== selected) option.selected = selected;
       }
     }
-    const fresh = Array.from(app.querySelectorAll("[autofocus]")).find((el) => !autofocusBefore.has(el));
-    if (fresh) fresh.focus();
-    // A field's whole value goes again to its new handler, so that no typed character is lost.
-    for (const [field, sent] of unheard) {
-      const now = field.isConnected ? field.getAttribute("data-on-input") : null;
-      if (sent.seq <= update.seen || now === null) unheard.delete(field);
-      else if (now !== sent.handler) sendInput(field, now);
+  }
+
+  function morphGuardedSelect(old, nw) {
+    syncAttributes(old, nw, (name) => name === "value");
+    const chosen = Array.from(old.options).filter((o) => o.selected).map((o) => o.value);
+    inGuardedSelect = true;
+    try {
+      morphList(old, old.firstChild, null, Array.from(nw.childNodes));
+    } finally {
+      inGuardedSelect = false;
     }
+    for (const option of old.options) {
+      const selected = chosen.includes(option.value);
+      if (option.selected !== selected) option.selected = selected;
+    }
+  }
+
+  const parse = (html) => {
+    const template = document.createElement("template");
+    template.innerHTML = html;
+    const nodes = Array.from(template.content.childNodes);
+    wanted = new Set();
+    for (const n of nodes)
+      programComments(n, (c) => {
+        if (mark(c) === "[" || mark(c) === "=") wanted.add(c.data.slice(1));
+      });
+    return nodes;
+  };
+
+  function patch(app, p) {
+    if (p.c === 0) return morphList(app, app.firstChild, null, parse(p.html));
+    const start = kept(String(p.c));
+    const close = endOf(start);
+    morphList(start.parentNode, start.nextSibling === close ? null : start.nextSibling, close, parse(p.html));
+  }
+
+  function apply(update) {
+    if (!update.whole && update.base !== applied) {
+      post({ kind: "failed", generation: update.generation });
+      return;
+    }
+    const app = root();
+    for (const [field, seq] of unconfirmed) if (seq <= update.seen || !field.isConnected) unconfirmed.delete(field);
+    focused = document.activeElement;
+    const selection =
+      focused instanceof HTMLInputElement || focused instanceof HTMLTextAreaElement
+        ? [focused.selectionStart, focused.selectionEnd, focused.selectionDirection]
+        : null;
+    guardFocused = false;
+    const autofocusBefore = new Set(app.querySelectorAll("[autofocus]"));
+    try {
+      if (update.whole) boundaries.clear();
+      if (update.whole) index(app);
+      for (const p of update.patches) patch(app, p);
+      for (const insert of update.raw) {
+        const el = Array.from(app.querySelectorAll(`[data-raw="${CSS.escape(insert.id)}"]`)).find((e) => !rawAround(e));
+        if (!el) throw new Error("no placeholder for insert " + insert.id);
+        if (rawShown.get(el) !== insert.html) {
+          el.innerHTML = insert.html;
+          rawShown.set(el, insert.html);
+        }
+      }
+    } catch (error) {
+      console.error(error);
+      post({ kind: "failed", generation: update.generation });
+      return;
+    } finally {
+      // Moving the focused field blurs it: the pupil keeps the focus and the caret.
+      if (focused && focused !== document.body && focused.isConnected && document.activeElement !== focused) {
+        focused.focus({ preventScroll: true });
+        if (selection && guardFocused) {
+          try {
+            focused.setSelectionRange(selection[0], selection[1], selection[2]);
+          } catch (_) {}
+        }
+      }
+      focused = null;
+    }
+    applied = update.generation;
+    const fresh = Array.from(app.querySelectorAll("[autofocus]")).find((el) => !autofocusBefore.has(el) && !rawAround(el));
+    if (fresh) fresh.focus();
+    post({ kind: "applied", generation: update.generation });
   }
 
   window.__vorla = { apply };

@@ -1,6 +1,48 @@
 #pragma once
 
 // Everything a component, a screen or a host uses.
+//
+// Components are functions of their props returning a Node:
+//
+//   struct LeconProps { std::string code; bool operator==(const LeconProps&) const = default; };
+//   Node Lecon(const LeconProps& props) {
+//       auto answer = use_signal(std::string());                     // kept by this instance
+//       auto lesson = use_resource_on(props.code, [](const std::string& code) { return load(code); });
+//       if (!lesson.value()) return component(Patience, PatienceProps{"la leçon"});
+//       return form({.on_submit = [answer](const FormValues&) { ... answer.peek() ... }}, ...);
+//   }
+//
+// - A component re-renders when a signal it read changes, or when its parent gives it props that
+//   differ (==); a child given equal props is left alone. Hook state lives in the instance, found
+//   by position and type (and key), and goes with it.
+// - Props and effects: an effect or resource re-runs when a signal it read changes. To follow a
+//   prop, say so: use_effect_on(deps, body) and use_resource_on(deps, make) also re-run after a
+//   render whose deps differ from the previous render's, and hand body the current deps. A plain
+//   use_effect does not look at props: it runs once per mount unless a signal it read changes.
+// - Handlers read current state through signals (peek() in a handler), never through values
+//   captured at render: a handler of an older page may still be called (below). So a screen guards
+//   a double action (two clicks on "Valider", Enter and a click) by its own state: a flag or the
+//   question number in a signal, checked and set by the handler.
+//
+// Events and pages. One place decides what reaches a handler: Runtime::dispatch.
+// - Every render gives its elements new handler ids, never used again. A handler that a render
+//   replaced stays callable until the page confirms an update that replaced it, so a click, input
+//   or Enter made on the page the pupil saw reaches the handler of that page. Confirmations are
+//   cumulative; a page that confirms nothing keeps at most Runtime::kKeptRenders replaced renders.
+// - Events of a component that is no longer mounted, or naming no handler, are dropped.
+// - Input goes to the handler of the field it was typed in, or nowhere. A field keeps its page
+//   element only within the same component instance: show another question's field through
+//   another (keyed) component, or force its value, so that nothing typed for one question is
+//   shown in the next one's field.
+// - The page keeps value, checked and selected of a field whose input the program has not heard
+//   yet, and of the focused field unless the program forces its value (Attrs::force_value).
+//
+// Updates cost what changed: only the components that rendered are sent, each between the
+// comments <!--[N--> and <!--]N--> (a component adds no element to the page, may render nothing
+// or several roots); unchanged children are sent as references, keyed rows keep their elements
+// wherever they move, and an unchanged raw insert is never touched again. A render that throws
+// keeps that component's previous output and handlers and is reported once (Runtime::report).
+// Drop hooks run children last first; a task spawned from one runs under the root.
 
 #include "framework/loop.h"
 #include "framework/node.h"

@@ -96,13 +96,22 @@ std::string escape_attr(std::string_view text) {
     return out;
 }
 
-void write_html(const Node& node, std::string& out, std::vector<RawInsert>& raws) {
+void write_html(const Node& node, HtmlWriter& w) {
+    std::string& out = w.out;
     if (auto* t = std::get_if<Text>(&node.v)) {
         append_escaped(out, t->text, false);
     } else if (auto* f = std::get_if<Fragment>(&node.v)) {
-        for (const Node& c : f->children) write_html(c, out, raws);
+        for (const Node& c : f->children) write_html(c, w);
     } else if (auto* c = std::get_if<ComponentCall>(&node.v)) {
-        if (c->rendered != nullptr) write_html(*c->rendered, out, raws);
+        if (c->mounted == nullptr) return;
+        const std::string uid = std::to_string(c->mounted->uid);
+        if (w.since != 0 && c->mounted->rendered_at <= w.since) {
+            out.append("<!--=").append(uid).append("-->");
+            return;
+        }
+        out.append("<!--[").append(uid).append("-->");
+        write_component_content(*c->mounted, w);
+        out.append("<!--]").append(uid).append("-->");
     } else if (auto* e = std::get_if<Element>(&node.v)) {
         out += '<';
         out += e->tag;
@@ -112,19 +121,27 @@ void write_html(const Node& node, std::string& out, std::vector<RawInsert>& raws
         if (!e->submit_id.empty()) write_attr(out, "data-on-submit", e->submit_id);
         if (e->force_value) out += " data-force-value=\"\"";
         if (e->raw) {
-            std::string id = "raw-" + std::to_string(raws.size());
+            std::string id = std::to_string(w.owner) + "." + std::to_string(w.raw_index++);
             write_attr(out, "data-raw", id);
-            raws.push_back(RawInsert{std::move(id), *e->raw});
+            w.raws.push_back(RawInsert{std::move(id), *e->raw});
         }
         out += '>';
         if (is_void_tag(e->tag)) return;
         if (!e->raw) {
-            for (const Node& c : e->children) write_html(c, out, raws);
+            for (const Node& c : e->children) write_html(c, w);
         }
         out += "</";
         out += e->tag;
         out += '>';
     }
+}
+
+void write_component_content(const Mounted& m, HtmlWriter& w) {
+    const auto owner = std::exchange(w.owner, m.uid);
+    const auto index = std::exchange(w.raw_index, 0);
+    write_html(m.output, w);
+    w.owner = owner;
+    w.raw_index = index;
 }
 
 }  // namespace vorla::framework

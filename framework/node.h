@@ -2,6 +2,7 @@
 
 // The node tree a component returns: elements, text, raw inserts, fragments and child components.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -54,7 +55,7 @@ struct Element {
     bool force_value = false;
     std::optional<std::string> raw;  // inner HTML sent aside from the page markup
     std::vector<Node> children;
-    // Handler ids of the render that produced this element.
+    // Handler ids given by the runtime when the element was rendered (the callbacks move to it).
     std::string click_id, input_id, submit_id;
 };
 
@@ -72,10 +73,12 @@ public:
 };
 }  // namespace detail
 
+struct Mounted;
+
 struct ComponentCall {
     std::shared_ptr<const detail::ComponentSpec> spec;
     std::string key;
-    const Node* rendered = nullptr;  // the child instance's output, set by the runtime
+    const Mounted* mounted = nullptr;  // the child instance, set by the runtime
 };
 
 struct Node {
@@ -87,6 +90,14 @@ struct Node {
     Node(ComponentCall c) : v(std::move(c)) {}
 
     std::variant<std::monostate, Text, Element, Fragment, ComponentCall> v;
+};
+
+// What the page knows of a component instance: its number (never reused), the update cycle of
+// its last successful render and what that render gave.
+struct Mounted {
+    std::uint64_t uid = 0;
+    std::uint64_t rendered_at = 0;
+    Node output;
 };
 
 namespace detail {
@@ -193,8 +204,20 @@ VORLA_FRAMEWORK_TAG(code)
 std::string escape_text(std::string_view text);
 std::string escape_attr(std::string_view text);
 
-// The markup of a tree whose child components have been rendered; raw inserts get the ids
-// raw-0, raw-1, ... in document order.
-void write_html(const Node& node, std::string& out, std::vector<RawInsert>& raws);
+// Writes the markup of rendered trees. A child component is written between the comments
+// <!--[N--> and <!--]N--> (N its instance number), so that a boundary adds no element to the page.
+// When `since` is not 0, a child that did not render after that render cycle is written as the
+// reference <!--=N--> to what the page already shows of it. Raw inserts are named by their owner and their
+// place among its own inserts ("N.i"), so showing an insert elsewhere never renames another.
+struct HtmlWriter {
+    std::string& out;
+    std::vector<RawInsert>& raws;
+    std::uint64_t since = 0;
+    std::uint64_t owner = 0;
+    std::size_t raw_index = 0;
+};
+void write_html(const Node& node, HtmlWriter& w);
+// The output of one instance, without its own boundary (the content between its two comments).
+void write_component_content(const Mounted& m, HtmlWriter& w);
 
 }  // namespace vorla::framework

@@ -20,32 +20,48 @@ struct RawInsert {
     std::string html;
 };
 
-// One rendered state of the page.
-//  - html: the inner HTML of the application root. Handlers are attributes naming a handler id of
-//    this render: data-on-click, data-on-input, data-on-submit. Internal links are plain <a href="/...">.
-//  - raw: every raw insert of this render; a host leaves a placeholder untouched when its markup is
-//    the same as last time.
-//  - An input, textarea or select carrying data-force-value had its value changed by the program on
-//    purpose: the host overwrites it even while it has the focus. Otherwise a focused field keeps
-//    what the user typed.
+// The content between the boundary comments of one component instance; component 0 stands for
+// the whole page (the inner HTML of the application root).
+struct Patch {
+    std::uint64_t component = 0;
+    std::string html;
+};
+
+// One step of the page. Updates are numbered from 1 and each builds on the one before it (`base`),
+// except a whole one, which holds the whole page and builds on nothing.
+//  - patches: the content of each component that rendered (the outermost ones). Markup is the
+//    renderer's: elements, text, comments <!--[N-->...<!--]N--> around each child component, and
+//    <!--=N--> where an unchanged child is kept as the page shows it. Handlers are attributes naming
+//    a handler id: data-on-click, data-on-input, data-on-submit. Internal links are <a href="/...">.
+//  - raw: the raw inserts placed in these patches; a host leaves a placeholder untouched when
+//    its markup is the same as it shows.
+//  - An input, textarea or select carrying data-force-value had its value changed by the program
+//    on purpose: the host overwrites it even while it has the focus, though never over input that
+//    the program has not heard yet.
 //  - scripts: run by the host after the page was patched, in order.
 struct PageUpdate {
     std::uint64_t generation = 0;
-    std::string html;
+    std::uint64_t base = 0;
+    bool whole = false;
+    std::vector<Patch> patches;
     std::vector<RawInsert> raw;
     std::vector<std::string> scripts;
 };
 
 // What the page reports, in the order it happened.
+//  - Applied: the page shows update `generation` (and so every earlier one).
+//  - Failed: update `generation` could not be applied; the page needs a whole update.
+//  - Reloaded: the page (re)started empty and needs a whole update.
+//  - Back: the pupil asked the window to go back (Alt+Left, the mouse's back button).
 struct PageEvent {
-    enum class Kind { Click, Input, Submit, Link };
+    enum class Kind { Click, Input, Submit, Link, Applied, Failed, Reloaded, Back };
     Kind kind = Kind::Click;
     std::string handler{};  // handler id (Click, Input, Submit)
     std::string value{};    // Input: the field's whole value
     std::vector<std::pair<std::string, std::string>> form{};  // Submit: the form's named values
     std::string href{};     // Link: the internal path that was followed
+    std::uint64_t generation{};  // Applied, Failed
 };
-
 class PageHost {
 public:
     virtual ~PageHost() = default;

@@ -1,8 +1,10 @@
 #include "framework/runtime.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <list>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace vorla::framework {
 
@@ -30,15 +32,19 @@ private:
     Scope saved_;
 };
 
-void report(const char* what, std::exception_ptr e) {
+void report(Runtime* rt, const char* what, std::exception_ptr e) {
+    std::string message = what;
     try {
         std::rethrow_exception(e);
     } catch (const std::exception& ex) {
-        std::fprintf(stderr, "%s: %s\n", what, ex.what());
+        message.append(": ").append(ex.what());
     } catch (...) {
-        std::fprintf(stderr, "%s\n", what);
     }
+    if (rt != nullptr) rt->report(message);
+    else std::fprintf(stderr, "%s\n", message.c_str());
 }
+
+void report(const char* what, std::exception_ptr e) { report(t_scope.rt, what, e); }
 }  // namespace
 
 struct TaskCtx {
@@ -51,8 +57,10 @@ struct TaskCtx {
 
 class Instance final : public Observer {
 public:
-    Instance(Runtime* r, Instance* p, std::string s, std::shared_ptr<const ComponentSpec> sp)
-        : rt(r), parent(p), slot(std::move(s)), spec(std::move(sp)) {}
+    Instance(Runtime* r, Instance* p, std::string s, std::shared_ptr<const ComponentSpec> sp, std::uint64_t uid)
+        : rt(r), parent(p), slot(std::move(s)), spec(std::move(sp)) {
+        out.uid = uid;
+    }
 
     void invalidate() override {
         if (mounted && !dirty) {
@@ -71,7 +79,7 @@ public:
     std::vector<std::shared_ptr<Instance>> children;
     std::vector<std::string> handler_ids;
     std::list<std::unique_ptr<TaskCtx>> tasks;
-    Node output;
+    Mounted out;  // uid, cycle of the last render, output
     bool dirty = true;
     bool mounted = true;
 };
@@ -88,7 +96,12 @@ public:
     }
     void run() {
         queued = false;
-        if (alive) rerun();
+        if (!alive) return;
+        try {
+            rerun();
+        } catch (...) {
+            report(rt, "an effect failed", std::current_exception());
+        }
     }
     virtual void rerun() = 0;
     virtual void stop() = 0;
@@ -248,20 +261,20 @@ std::shared_ptr<void> find_context(std::type_index type) {
     return nullptr;
 }
 
-void use_effect_impl(std::function<std::function<void()>()> body) {
+void use_effect_impl(std::function<std::function<void()>()> body, bool changed) {
     Scope& s = rendering_scope("use_effect");
     bool fresh = false;
     auto& e = reaction_hook<Effect>(next_hook_slot(), s, fresh);
     e.body = std::move(body);
-    if (fresh) e.invalidate();
+    if (fresh || changed) e.invalidate();
 }
 
-void use_resource_impl(std::function<Task<void>()> start) {
+void use_resource_impl(std::function<Task<void>()> start, bool changed) {
     Scope& s = rendering_scope("use_resource");
     bool fresh = false;
     auto& r = reaction_hook<ResourceRun>(next_hook_slot(), s, fresh);
     r.start = std::move(start);
-    if (fresh) r.invalidate();
+    if (fresh || changed) r.invalidate();
 }
 
 }  // namespace detail
@@ -294,7 +307,12 @@ void spawn(Task<void> task) {
     Runtime* rt = t_scope.rt;
     if (rt == nullptr) throw std::logic_error("spawn needs a runtime");
     Instance* owner = t_scope.owner ? t_scope.owner : rt->root_instance();
-    if (owner == nullptr || !owner->mounted) return;
+    // A task spawned as its component goes (a save on leave, from a drop hook) belongs to the root.
+    if (owner != nullptr && !owner->mounted) owner = rt->root_instance();
+    if (owner == nullptr || !owner->mounted) {
+        std::fprintf(stderr, "a task was spawned while the program ends; it does not run\n");
+        return;
+    }
     owner->tasks.push_back(std::make_unique<detail::TaskCtx>(detail::TaskCtx{rt, owner, nullptr, std::move(task), {}}));
     auto it = std::prev(owner->tasks.end());
     (*it)->on_done = [owner, it](detail::TaskCtx*) { owner->tasks.erase(it); };
@@ -326,19 +344,25 @@ void Runtime::unmount_root() {
     rendering_ = true;
     unmount(*root_);
     rendering_ = false;
+    root_.reset();
     // Writes of drop hooks are applied for whatever still reads them.
     auto writes = std::move(deferred_);
     deferred_.clear();
     for (auto& w : writes) w();
 }
 
-const Node* Runtime::root_output() const { return root_ ? &root_->output : nullptr; }
-
 void Runtime::mount(Node root) {
     unmount_root();
     root_node_ = std::move(root);
-    root_ = std::make_shared<Instance>(this, nullptr, "", std::make_shared<detail::RootSpec>(&root_node_));
+    root_ = std::make_shared<Instance>(this, nullptr, "", std::make_shared<detail::RootSpec>(&root_node_), 0);
+    need_whole_ = true;
     flush();
+}
+
+void Runtime::report(const std::string& message) {
+    ++failures_;
+    if (reporter_) reporter_(message);
+    else std::fprintf(stderr, "%s\n", message.c_str());
 }
 
 void Runtime::schedule() {
@@ -363,15 +387,24 @@ void Runtime::run_script(std::string script) {
 
 void Runtime::flush() {
     flush_posted_ = false;
-    detail::ScopeGuard g({this, nullptr, nullptr, nullptr, nullptr});
-    rendering_ = true;
+    if (!root_) return;
+    // Runs on the loop: nothing may escape into it.
     try {
-        visit(*root_);
+        flush_once();
     } catch (...) {
         rendering_ = false;
-        throw;
+        detail::report("an update failed", std::current_exception());
     }
-    rendering_ = false;
+}
+
+void Runtime::flush_once() {
+    ++cycle_;
+    {
+        detail::ScopeGuard g({this, nullptr, nullptr, nullptr, nullptr});
+        rendering_ = true;
+        visit(*root_);
+        rendering_ = false;
+    }
     // Writes made during the render: applied now, rendered on the next idle turn.
     auto writes = std::move(deferred_);
     deferred_.clear();
@@ -384,19 +417,70 @@ void Runtime::flush() {
     send();
 }
 
-void Runtime::send() {
+PageUpdate Runtime::whole_page() const {
     PageUpdate u;
-    write_html(root_->output, u.html, u.raw);
-    if (scripts_.empty() && last_.generation != 0 && u.html == last_.html && u.raw.size() == last_.raw.size() &&
-        std::equal(u.raw.begin(), u.raw.end(), last_.raw.begin(),
-                   [](const RawInsert& a, const RawInsert& b) { return a.id == b.id && a.html == b.html; }))
+    u.whole = true;
+    u.generation = generation_;
+    if (!root_) return u;
+    u.patches.push_back(Patch{});
+    HtmlWriter w{u.patches.back().html, u.raw};
+    write_component_content(root_->out, w);
+    return u;
+}
+
+void Runtime::send() {
+    // A page that has not answered kInFlight updates gets no more until it does.
+    if (!need_whole_ && generation_ - answered_ >= kInFlight) {
+        withheld_ = true;
         return;
-    u.generation = last_.generation + 1;
+    }
+    withheld_ = false;
+    auto rendered = std::move(rendered_);
+    rendered_.clear();
+    PageUpdate u;
+    if (need_whole_) {
+        u = whole_page();
+        need_whole_ = false;
+    } else {
+        std::unordered_set<const Instance*> done;
+        for (const auto& inst : rendered) {
+            // The outermost instances that rendered since the last update: the others are written
+            // inside their parent's.
+            if (!inst->mounted || inst->out.rendered_at <= sent_cycle_ || !done.insert(inst.get()).second) continue;
+            if (inst->parent != nullptr && inst->parent->out.rendered_at > sent_cycle_) continue;
+            Patch patch{.component = inst->out.uid, .html = {}};
+            HtmlWriter w{patch.html, u.raw, sent_cycle_};
+            write_component_content(inst->out, w);
+            u.patches.push_back(std::move(patch));
+        }
+        if (u.patches.empty() && scripts_.empty()) {
+            release_until(0);
+            return;
+        }
+    }
+    sent_cycle_ = cycle_;
+    u.base = generation_;
+    u.generation = ++generation_;
+    if (u.whole) last_whole_ = u.generation;
     u.scripts = std::move(scripts_);
     scripts_.clear();
+    if (!retiring_.empty()) superseded_.emplace_back(u.generation, std::exchange(retiring_, {}));
+    // A page that confirms nothing keeps at most kKeptRenders replaced renders callable.
+    while (superseded_.size() > kKeptRenders) release_until(superseded_.front().first);
     host_.show(u);
-    u.scripts.clear();
-    last_ = std::move(u);
+}
+
+void Runtime::answered(std::uint64_t generation) {
+    if (generation > generation_ || generation <= answered_) return;
+    answered_ = generation;
+    if (withheld_) schedule();
+}
+
+void Runtime::release_until(std::uint64_t generation) {
+    while (!superseded_.empty() && superseded_.front().first <= generation) {
+        for (const auto& id : superseded_.front().second) handlers_.erase(id);
+        superseded_.pop_front();
+    }
 }
 
 void Runtime::visit(Instance& inst) {
@@ -407,33 +491,52 @@ void Runtime::visit(Instance& inst) {
     for (std::size_t i = 0; i < inst.children.size(); ++i) visit(*inst.children[i]);
 }
 
-void Runtime::forget_handlers(Instance& inst) {
-    for (auto& id : inst.handler_ids) handlers_.erase(id);
-    inst.handler_ids.clear();
-}
-
 void Runtime::render(Instance& inst) {
     ++inst.generation;
     inst.dirty = false;
-    forget_handlers(inst);
     // A render may stop before its later hooks (a screen still waiting for content) and call them
     // on a later render; only the type at each position must stay the same.
     inst.hook_index = 0;
+    const std::size_t writes_before = deferred_.size();
     Node out;
-    {
+    try {
         detail::ScopeGuard g({this, &inst, &inst, nullptr, &inst});
         out = inst.spec->render();
+    } catch (...) {
+        // The component keeps its previous output, children and handlers; its own writes of
+        // this render are dropped, so that the failure does not repeat by itself.
+        deferred_.resize(writes_before);
+        detail::report("a component failed to render", std::current_exception());
+        if (inst.out.rendered_at == 0) {
+            // Never shown: it is shown empty, so that its place exists on the page.
+            inst.out.rendered_at = cycle_;
+            rendered_.push_back(std::static_pointer_cast<Instance>(inst.shared_from_this()));
+        }
+        for (auto& c : inst.children) visit(*c);
+        return;
     }
-    inst.output = std::move(out);
-    std::unordered_map<std::string, std::shared_ptr<Instance>> old;
-    old.reserve(inst.children.size());
-    for (auto& c : inst.children) {
-        // Two siblings given the same key: the second one cannot be matched again.
-        if (auto [it, fresh] = old.try_emplace(c->slot, c); !fresh) unmount(*c);
+    if (inst.out.rendered_at > sent_cycle_) {
+        // The render replaced was never sent: no page can name its handlers.
+        for (const auto& id : inst.handler_ids) handlers_.erase(id);
+    } else {
+        retiring_.insert(retiring_.end(), inst.handler_ids.begin(), inst.handler_ids.end());
     }
+    inst.handler_ids.clear();
+    inst.out.output = std::move(out);
+    inst.out.rendered_at = cycle_;
+    rendered_.push_back(std::static_pointer_cast<Instance>(inst.shared_from_this()));
+    auto previous = std::move(inst.children);
     inst.children.clear();
-    bind(inst, inst.output, "", 0, &old);
-    for (auto& [slot, child] : old) unmount(*child);
+    std::unordered_map<std::string, std::shared_ptr<Instance>> old;
+    old.reserve(previous.size());
+    // Two siblings given the same key: the second one cannot be matched again.
+    for (auto& c : previous) old.try_emplace(c->slot, c);
+    bind(inst, inst.out.output, "", 0, &old);
+    // Children not taken again go, the last one first, as the children of an unmounted one do.
+    std::unordered_set<const Instance*> kept;
+    for (const auto& c : inst.children) kept.insert(c.get());
+    for (auto it = previous.rbegin(); it != previous.rend(); ++it)
+        if (!kept.contains(it->get())) unmount(**it);
 }
 
 void Runtime::bind(Instance& inst, Node& node, const std::string& path, std::size_t index, void* old_map) {
@@ -443,15 +546,20 @@ void Runtime::bind(Instance& inst, Node& node, const std::string& path, std::siz
         for (std::size_t i = 0; i < children.size(); ++i) bind(inst, children[i], here, i, old_map);
     };
     if (auto* e = std::get_if<Element>(&node.v)) {
-        auto add = [&](bool has, std::string& id) {
-            if (!has) return;
-            id.assign(1, 'h').append(std::to_string(next_handler_++));
-            handlers_.emplace(id, HandlerEntry{&inst, e});
+        if (e->on_click || e->on_input || e->on_submit) {
+            HandlerEntry entry{inst.weak_from_this(), std::move(e->on_click), std::move(e->on_input),
+                               std::move(e->on_submit)};
+            // One id per element and render, never given again.
+            std::string id = "h" + std::to_string(next_handler_++);
+            if (entry.click) e->click_id = id;
+            if (entry.input) e->input_id = id;
+            if (entry.submit) e->submit_id = id;
+            e->on_click = {};
+            e->on_input = {};
+            e->on_submit = {};
             inst.handler_ids.push_back(id);
-        };
-        add(static_cast<bool>(e->on_click), e->click_id);
-        add(static_cast<bool>(e->on_input), e->input_id);
-        add(static_cast<bool>(e->on_submit), e->submit_id);
+            handlers_.emplace(std::move(id), std::move(entry));
+        }
         bind_children(e->children);
     } else if (auto* f = std::get_if<Fragment>(&node.v)) {
         bind_children(f->children);
@@ -466,10 +574,10 @@ void Runtime::bind(Instance& inst, Node& node, const std::string& path, std::siz
             if (same) visit(*child);
             else render(*child);
         } else {
-            child = std::make_shared<Instance>(this, &inst, slot, c->spec);
+            child = std::make_shared<Instance>(this, &inst, slot, c->spec, next_uid_++);
             render(*child);
         }
-        c->rendered = &child->output;
+        c->mounted = &child->out;
         inst.children.push_back(std::move(child));
     }
 }
@@ -479,11 +587,18 @@ void Runtime::unmount(Instance& inst) {
     inst.children.clear();
     inst.mounted = false;
     ++inst.generation;
-    forget_handlers(inst);
+    // Its events are dropped from now on, whatever page they come from.
+    for (const auto& id : inst.handler_ids) handlers_.erase(id);
+    inst.handler_ids.clear();
     {
         detail::ScopeGuard g({this, &inst, nullptr, nullptr, nullptr});
-        for (auto& h : inst.hooks) {
-            if (h) h->unmount();
+        for (auto h = inst.hooks.begin(); h != inst.hooks.end(); ++h) {
+            if (!*h) continue;
+            try {
+                (*h)->unmount();
+            } catch (...) {
+                detail::report("a drop hook failed", std::current_exception());
+            }
         }
     }
     inst.tasks.clear();
@@ -492,33 +607,57 @@ void Runtime::unmount(Instance& inst) {
 
 void Runtime::dispatch(const PageEvent& event) {
     if (!root_) return;
-    if (event.kind == PageEvent::Kind::Link) {
-        if (event.href.starts_with("/") && !event.href.starts_with("//")) {
+    using Kind = PageEvent::Kind;
+    switch (event.kind) {
+        case Kind::Applied:
+            release_until(event.generation);
+            answered(event.generation);
+            return;
+        case Kind::Failed:
+            answered(event.generation);
+            // Updates after the last whole one build on it; older failures are already mended.
+            if (event.generation < last_whole_ || event.generation > generation_) return;
+            if (event.generation == last_whole_) {
+                // A whole page that cannot be shown is sent again with the next change, not in a loop.
+                need_whole_ = true;
+                return;
+            }
+            need_whole_ = true;
+            schedule();
+            return;
+        case Kind::Reloaded:
+            answered_ = generation_;  // what was sent to the page before is gone with it
+            need_whole_ = true;
+            schedule();
+            return;
+        case Kind::Link:
+            if (event.href.starts_with("/") && !event.href.starts_with("//")) {
+                detail::ScopeGuard g({this, root_.get(), nullptr, nullptr, nullptr});
+                history_.push(event.href);
+            }
+            return;
+        case Kind::Back: {
             detail::ScopeGuard g({this, root_.get(), nullptr, nullptr, nullptr});
-            history_.push(event.href);
+            history_.back();
+            return;
         }
-        return;
+        case Kind::Click:
+        case Kind::Input:
+        case Kind::Submit: break;
     }
     auto it = handlers_.find(event.handler);
     if (it == handlers_.end()) return;
-    Instance* owner = it->second.owner;
-    Element* e = it->second.element;
-    detail::ScopeGuard g({this, owner, nullptr, nullptr, nullptr});
+    auto owner = std::static_pointer_cast<Instance>(it->second.owner.lock());
+    if (!owner || !owner->mounted) return;
+    // Copies: the handler may render nothing, but it may release its own entry.
+    const HandlerEntry entry = it->second;
+    detail::ScopeGuard g({this, owner.get(), nullptr, nullptr, nullptr});
     try {
-        switch (event.kind) {
-            case PageEvent::Kind::Click:
-                if (e->click_id == event.handler) std::function<void()>(e->on_click)();
-                break;
-            case PageEvent::Kind::Input:
-                if (e->input_id == event.handler) std::function<void(const std::string&)>(e->on_input)(event.value);
-                break;
-            case PageEvent::Kind::Submit:
-                if (e->submit_id == event.handler) std::function<void(const FormValues&)>(e->on_submit)(event.form);
-                break;
-            case PageEvent::Kind::Link: break;
-        }
+        if (event.kind == Kind::Click && entry.click) entry.click();
+        else if (event.kind == Kind::Input && entry.input) entry.input(event.value);
+        else if (event.kind == Kind::Submit && entry.submit) entry.submit(event.form);
     } catch (...) {
-        detail::report("event handler failed", std::current_exception());
+        detail::report("an event handler failed", std::current_exception());
     }
 }
 

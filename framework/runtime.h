@@ -9,6 +9,7 @@
 //   rt.mount(component(App));          // first page shown at once
 //   host callback: rt.dispatch(event); // re-render happens on the next idle turn
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -16,6 +17,7 @@
 #include <string>
 #include <type_traits>
 #include <typeindex>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -35,6 +37,13 @@ class Reaction;
 
 class Runtime {
 public:
+    // Updates sent that the page has not answered yet (applied or failed): past this many, later
+    // renders wait and go out together in the next update, so that a slow page falls no further
+    // behind and the handlers of the page it shows stay callable.
+    static constexpr std::uint64_t kInFlight = 8;
+    // Superseded renders whose handlers stay callable while the page has not confirmed them.
+    static constexpr std::size_t kKeptRenders = 32;
+
     Runtime(PageHost& host, Loop& loop);
     ~Runtime();
     Runtime(const Runtime&) = delete;
@@ -42,17 +51,24 @@ public:
 
     // Renders root (usually a component) and shows the first page before returning.
     void mount(Node root);
-    // Feeds one event of the page. Events naming a handler of an older render, or none, are dropped;
-    // a Link event pushes its path onto the history when it is an internal path ("/...").
+    // Feeds one event of the page: the one place that decides what is delivered and what dropped.
+    // A handler is delivered while its component is mounted and the page may still show it (until
+    // the page confirms an update that replaced it); a Link event pushes an internal path ("/...").
     void dispatch(const PageEvent& event);
     // Queues a script to run in the page after the next update (one is sent even if nothing changed).
     void run_script(std::string script);
 
     History& history() { return history_; }
     Loop& loop() { return loop_; }
-    // The last page sent (html and raw inserts).
-    const PageUpdate& last_update() const { return last_; }
-    const Node* root_output() const;
+    // The whole page as it stands (what a whole update would carry), for hosts and tests.
+    PageUpdate whole_page() const;
+    // Handler ids that an event can still reach.
+    std::size_t live_handlers() const { return handlers_.size(); }
+    // A render, effect, handler, task or drop hook that threw is reported once, here (to stderr
+    // unless a reporter is set), and the program goes on.
+    void set_reporter(std::function<void(const std::string&)> reporter) { reporter_ = std::move(reporter); }
+    void report(const std::string& message);
+    std::size_t failures() const { return failures_; }
 
     // Internal: used by the hooks.
     void schedule();
@@ -62,13 +78,22 @@ public:
     detail::Instance* root_instance() { return root_.get(); }
 
 private:
+    struct HandlerEntry {
+        std::weak_ptr<detail::Observer> owner;
+        std::function<void()> click;
+        std::function<void(const std::string&)> input;
+        std::function<void(const FormValues&)> submit;
+    };
+
     void flush();
+    void flush_once();
     void unmount_root();
     void render(detail::Instance& inst);
     void visit(detail::Instance& inst);
     void unmount(detail::Instance& inst);
     void bind(detail::Instance& inst, Node& node, const std::string& path, std::size_t index, void* old_map);
-    void forget_handlers(detail::Instance& inst);
+    void release_until(std::uint64_t generation);
+    void answered(std::uint64_t generation);
     void send();
 
     PageHost& host_;
@@ -79,16 +104,25 @@ private:
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     bool flush_posted_ = false;
     bool rendering_ = false;
+    std::uint64_t next_uid_ = 1;
     std::uint64_t next_handler_ = 1;
-    struct HandlerEntry {
-        detail::Instance* owner;
-        Element* element;
-    };
+    std::uint64_t cycle_ = 0;  // number of the running render cycle (one per flush)
     std::unordered_map<std::string, HandlerEntry> handlers_;
+    std::vector<std::string> retiring_;  // ids replaced by renders of the running cycle
+    // Ids replaced by the update of each generation, released once the page confirms it.
+    std::deque<std::pair<std::uint64_t, std::vector<std::string>>> superseded_;
+    std::vector<std::shared_ptr<detail::Instance>> rendered_;  // instances rendered in the cycle
+    std::uint64_t generation_ = 0;     // the last update sent
+    std::uint64_t answered_ = 0;       // the newest update the page applied or refused
+    std::uint64_t sent_cycle_ = 0;     // the render cycle that the last update sent showed
+    bool withheld_ = false;            // renders are waiting for the page to answer
+    std::uint64_t last_whole_ = 0;     // the last whole update sent
+    bool need_whole_ = true;
     std::vector<std::move_only_function<void()>> deferred_;
     std::vector<std::weak_ptr<detail::Reaction>> reactions_;
     std::vector<std::string> scripts_;
-    PageUpdate last_;
+    std::function<void(const std::string&)> reporter_;
+    std::size_t failures_ = 0;
 };
 
 // The runtime of the component, handler, effect or task that is running, or null.
@@ -116,8 +150,41 @@ H& use_hook(Make make) {
 void provide(std::type_index type, std::shared_ptr<void> value);
 std::shared_ptr<void> find_context(std::type_index type);
 
-void use_effect_impl(std::function<std::function<void()>()> body);
-void use_resource_impl(std::function<Task<void>()> start);
+void use_effect_impl(std::function<std::function<void()>()> body, bool changed);
+void use_resource_impl(std::function<Task<void>()> start, bool changed);
+
+// The dependency value of an effect or resource, as its last render gave it.
+template <class D>
+struct DepsHook : HookBase {
+    std::optional<D> last;
+    // Whether `now` differs from the value of the previous render (a first render counts as none).
+    bool update(const D& now) {
+        if (!last) {
+            last.emplace(now);
+            return false;
+        }
+        if (*last == now) return false;
+        *last = now;
+        return true;
+    }
+};
+
+template <class D>
+bool deps_changed(const D& deps) {
+    return use_hook<DepsHook<D>>([] { return std::make_unique<DepsHook<D>>(); }).update(deps);
+}
+
+template <class F>
+std::function<std::function<void()>()> effect_body(F body) {
+    if constexpr (std::is_void_v<std::invoke_result_t<F&>>) {
+        return [body = std::move(body)]() mutable -> std::function<void()> {
+            body();
+            return {};
+        };
+    } else {
+        return [body = std::move(body)]() mutable -> std::function<void()> { return body(); };
+    }
+}
 
 template <class T>
 struct SignalHook : HookBase {
@@ -185,14 +252,19 @@ T use_context() {
 // The latest body given is the one run.
 template <class F>
 void use_effect(F body) {
-    if constexpr (std::is_void_v<std::invoke_result_t<F&>>) {
-        detail::use_effect_impl([body = std::move(body)]() mutable -> std::function<void()> {
-            body();
-            return {};
-        });
-    } else {
-        detail::use_effect_impl([body = std::move(body)]() mutable -> std::function<void()> { return body(); });
-    }
+    detail::use_effect_impl(detail::effect_body(std::move(body)), false);
+}
+
+// The same, and re-run also after a render whose `deps` differ (==) from the previous render's:
+// the way to make an effect follow props. body gets the current deps.
+//   use_effect_on(props.code, [](const std::string& code) { ... });
+template <class D, class F>
+void use_effect_on(D deps, F body) {
+    const bool changed = detail::deps_changed(deps);
+    detail::use_effect_impl(detail::effect_body([body = std::move(body), deps = std::move(deps)]() mutable {
+                                return body(std::as_const(deps));
+                            }),
+                            changed);
 }
 
 // Runs fn when the component is removed.
@@ -221,12 +293,27 @@ auto use_resource(F make) {
     auto& sig = detail::use_hook<detail::ResourceSignals<T>>([] { return std::make_unique<detail::ResourceSignals<T>>(); });
     detail::use_resource_impl([make = std::move(make), value = sig.value, pending = sig.pending]() mutable {
         return detail::resource_run<T>(make(), value, pending);
-    });
+    }, false);
     return Resource<T>(sig.value, sig.pending);
 }
 
-// Starts task at once as a task of the running component (or of the root outside any); it is
-// destroyed, whatever it waits for, when that component is removed.
+// The same, and re-run also after a render whose `deps` differ (==) from the previous render's
+// (a screen kept across two lessons loads the second): make gets the current deps.
+//   auto lesson = use_resource_on(props.code, [](const std::string& code) { return load(code); });
+template <class D, class F>
+auto use_resource_on(D deps, F make) {
+    using T = typename detail::TaskValue<std::invoke_result_t<F&, const D&>>::type;
+    const bool changed = detail::deps_changed(deps);
+    auto& sig = detail::use_hook<detail::ResourceSignals<T>>([] { return std::make_unique<detail::ResourceSignals<T>>(); });
+    detail::use_resource_impl([make = std::move(make), deps = std::move(deps), value = sig.value, pending = sig.pending]() mutable {
+        return detail::resource_run<T>(make(std::as_const(deps)), value, pending);
+    }, changed);
+    return Resource<T>(sig.value, sig.pending);
+}
+
+// Starts task at once as a task of the running component (or of the root outside any, and from a
+// drop hook, whose component is going); it is destroyed, whatever it waits for, when that
+// component is removed.
 void spawn(Task<void> task);
 
 // Queues a script for the page of the running runtime (see Runtime::run_script).

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 #include <string_view>
-#include <unordered_set>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -115,25 +115,26 @@ struct Shell::Impl {
     GtkWidget* window = nullptr;
     WebKitWebView* view = nullptr;
     std::function<void(const PageEvent&)> sink;
-    std::function<void(std::uint64_t)> patched;
 
     bool ready = false;                    // the bridge in the page has started
-    bool shown_once = false;               // `last` holds an update
-    PageUpdate last;                       // the newest update, with the scripts not yet run
-    std::vector<std::string> waiting;      // scripts not yet run because the page was not ready
-    std::unordered_set<std::string> live;  // handler ids of the newest render
+    std::vector<std::string> pending;      // scripts of updates given while the page was not there
+    std::vector<std::string> waiting;      // scripts to evaluate once the page is there
     std::uint64_t heard = 0;               // number of the last page message
-    std::uint64_t heard_at_render = 0;     // ... when the newest update was given
     bool loading_page = false;             // the program itself asked for its page
+    int reloads = 0;                       // page processes ended since the page last started
 
     explicit Impl(WindowConfig c) : config(std::move(c)), page(page_html(config)) {}
+
+    void emit(PageEvent event) {
+        if (sink) sink(event);
+    }
 
     void send(const PageUpdate& update) {
         struct Done {
             Impl* impl;
             std::uint64_t generation;
         };
-        auto script = bridge::apply_script(update, heard_at_render);
+        auto script = bridge::apply_script(update, heard);
         webkit_web_view_evaluate_javascript(
             view, script.data(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
             +[](GObject* source, GAsyncResult* result, gpointer data) {
@@ -142,10 +143,14 @@ struct Shell::Impl {
                 if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error))
                     g_object_unref(value);
                 if (error) {
-                    g_warning("page update failed: %s", error->message);
+                    // The page never ran it (too large, or its process is gone): the program sends
+                    // the whole page again once the page can take it.
+                    if (done->impl->ready) {
+                        g_warning("page update %llu failed: %s", static_cast<unsigned long long>(done->generation),
+                                  error->message);
+                        done->impl->emit(PageEvent{.kind = PageEvent::Kind::Failed, .generation = done->generation});
+                    }
                     g_error_free(error);
-                } else if (done->impl->patched) {
-                    done->impl->patched(done->generation);
                 }
                 delete done;
             },
@@ -159,16 +164,23 @@ struct Shell::Impl {
 
     void bridge_ready() {
         ready = true;
-        heard_at_render = heard;
-        // Updates given before the page was there: the newest stands for them all.
-        if (shown_once) send_last();
+        reloads = 0;
         for (auto& script : std::exchange(waiting, {})) run_script(script);
+        // The page starts empty: the program sends it whole.
+        emit(PageEvent{.kind = PageEvent::Kind::Reloaded});
     }
 
-    // Sends the newest page; its scripts run once only.
-    void send_last() {
-        send(last);
-        last.scripts.clear();
+    // The web process ended (crash, memory): the page is loaded again and shown whole.
+    void process_ended(WebKitWebProcessTerminationReason reason) {
+        ready = false;
+        if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API || !view) return;
+        if (++reloads > 3) {
+            if (reloads == 4) g_warning("the page's process keeps ending; the page is not loaded again");
+            return;
+        }
+        g_warning("the page's process ended; loading the page again");
+        loading_page = true;
+        webkit_web_view_load_uri(view, std::string(kPage).c_str());
     }
 
     void message(JSCValue* value) {
@@ -195,14 +207,25 @@ struct Shell::Impl {
             event.kind = PageEvent::Kind::Link;
             event.href = js_text(value, "href");
             if (!event.href.starts_with('/') || event.href.starts_with("//")) return;
+        } else if (kind == "applied" || kind == "failed") {
+            event.kind = kind == "applied" ? PageEvent::Kind::Applied : PageEvent::Kind::Failed;
+            JSCValue* generation = jsc_value_object_get_property(value, "generation");
+            std::optional<std::uint64_t> number;
+            if (jsc_value_is_number(generation)) number = bridge::message_number(jsc_value_to_double(generation));
+            g_object_unref(generation);
+            if (!number) return;
+            event.generation = *number;
+        } else if (kind == "back") {
+            event.kind = PageEvent::Kind::Back;
         } else {
             return;
         }
-        if (event.kind != PageEvent::Kind::Link) {
+        if (event.kind == PageEvent::Kind::Click || event.kind == PageEvent::Kind::Input ||
+            event.kind == PageEvent::Kind::Submit) {
             event.handler = js_text(value, "handler");
-            if (!live.contains(event.handler)) return;
+            if (event.handler.empty()) return;
         }
-        if (sink) sink(event);
+        emit(std::move(event));
     }
 
     void serve(WebKitURISchemeRequest* request) {
@@ -329,6 +352,22 @@ Shell::Shell(WindowConfig config) : impl_(std::make_unique<Impl>(std::move(confi
                                     gpointer data) -> gboolean { return static_cast<Impl*>(data)->decide(decision, type); }),
                      impl);
 
+    g_signal_connect(impl->view, "web-process-terminated",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
+                         static_cast<Impl*>(data)->process_ended(reason);
+                     }),
+                     impl);
+    // The mouse's back button goes to the program's history, as in any window showing pages
+    // (the view's own history holds the one page only).
+    g_signal_connect(impl->view, "button-press-event",
+                     G_CALLBACK(+[](GtkWidget*, GdkEventButton* event, gpointer data) -> gboolean {
+                         if (event->button != 8 && event->button != 9) return FALSE;
+                         if (event->button == 8 && event->type == GDK_BUTTON_PRESS)
+                             static_cast<Impl*>(data)->emit(PageEvent{.kind = PageEvent::Kind::Back});
+                         return TRUE;
+                     }),
+                     impl);
+
     impl->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(impl->window), impl->config.title.c_str());
     gtk_window_set_default_size(GTK_WINDOW(impl->window), 1280, 800);
@@ -359,18 +398,20 @@ Shell::~Shell() {
 
 void Shell::on_event(std::function<void(const PageEvent&)> sink) { impl_->sink = std::move(sink); }
 
-void Shell::on_patched(std::function<void(std::uint64_t)> done) { impl_->patched = std::move(done); }
-
 void Shell::show(const PageUpdate& update) {
-    impl_->live = bridge::handler_ids(update.html);
-    impl_->heard_at_render = impl_->heard;
-    // Only the newest page matters, but every script still runs once the page is there.
-    auto scripts = std::move(impl_->last.scripts);
-    impl_->last = update;
-    scripts.insert(scripts.end(), update.scripts.begin(), update.scripts.end());
-    impl_->last.scripts = std::move(scripts);
-    impl_->shown_once = true;
-    if (impl_->ready && impl_->view) impl_->send_last();
+    if (!impl_->ready || !impl_->view) {
+        // The page is not there: it will ask for the whole page; the scripts still run once.
+        impl_->pending.insert(impl_->pending.end(), update.scripts.begin(), update.scripts.end());
+        return;
+    }
+    if (impl_->pending.empty()) {
+        impl_->send(update);
+        return;
+    }
+    PageUpdate u = update;
+    u.scripts.insert(u.scripts.begin(), impl_->pending.begin(), impl_->pending.end());
+    impl_->pending.clear();
+    impl_->send(u);
 }
 
 void Shell::eval(std::string script) {

@@ -31,10 +31,9 @@ public:
     Shell(const Shell&) = delete;
     Shell& operator=(const Shell&) = delete;
 
-    // Receives the page's events, in order; events naming no handler of the live render never arrive.
+    // Receives the page's events in order, its confirmations of updates (Applied, Failed), a
+    // Reloaded when the page (re)started empty, and the window's back gestures.
     void on_event(std::function<void(const PageEvent&)> sink);
-    // Called once the page shows the update of that generation.
-    void on_patched(std::function<void(std::uint64_t generation)> done);
 
     void show(const PageUpdate& update) override;
     // Runs a script in the page (after the updates already sent).

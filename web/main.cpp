@@ -1,14 +1,27 @@
-// The program's entry: the window on the routed shell.
+// The program's entry: hand a foreign deep link on, or register and open the window.
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "framework/launch.h"
+#include "web/main/logging.h"
+#include "web/main/startup.h"
 #include "web/screens/screens.h"
+#include "web/style/page_head.h"
 
 int main(int argc, char** argv) {
-    using namespace vorla::framework;
-    launch(WindowConfig{.title = "Brimo Vorla 1.0.57",
-                        .maximized = true,
-                        .head_style = "",
-                        .assets = assets_beside_executable(),
-                        .automation = automation_requested(argc, argv)},
-           vorla::routed_root());
+    using namespace vorla;
+    const std::optional<std::string_view> first = argc > 1 ? std::optional<std::string_view>(argv[1]) : std::nullopt;
+    if (startup::prepare(first, startup::real_system()) == startup::Start::HandedOff) return 0;
+
+    const char* filter = std::getenv("SPDLOG_LEVEL");
+    startup::setup_logging(filter != nullptr ? std::optional<std::string>(filter) : std::nullopt);
+    framework::launch(framework::WindowConfig{.title = std::string(startup::kTitle),
+                                              .maximized = true,
+                                              .head_style = std::string(page_head_style()),
+                                              .assets = framework::assets_beside_executable(),
+                                              .automation = framework::automation_requested(argc, argv)},
+                      routed_root());
 }

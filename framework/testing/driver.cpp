@@ -9,64 +9,56 @@ namespace {
 struct Snap {
     Found found;
     int parent = -1;
-    int depth = 0;
 };
 
 struct Builder {
     std::vector<Snap> out;
     std::vector<int> stack;
 
-    void walk(const Node& node) {
-        if (auto* t = std::get_if<Text>(&node.v)) {
-            for (int i : stack) out[i].found.text += t->text;
-        } else if (auto* f = std::get_if<Fragment>(&node.v)) {
-            for (const Node& c : f->children) walk(c);
-        } else if (auto* c = std::get_if<ComponentCall>(&node.v)) {
-            if (c->rendered) walk(*c->rendered);
-        } else if (auto* e = std::get_if<Element>(&node.v)) {
-            Snap s;
-            s.parent = stack.empty() ? -1 : stack.back();
-            s.depth = static_cast<int>(stack.size());
-            Found& f = s.found;
-            f.tag = e->tag;
-            f.attrs = e->attrs;
-            if (!e->click_id.empty()) f.attrs.emplace_back("data-on-click", e->click_id);
-            if (!e->input_id.empty()) f.attrs.emplace_back("data-on-input", e->input_id);
-            if (!e->submit_id.empty()) f.attrs.emplace_back("data-on-submit", e->submit_id);
-            if (e->force_value) f.attrs.emplace_back("data-force-value", "");
-            f.raw = e->raw;
-            const Found* up = s.parent >= 0 ? &out[s.parent].found : nullptr;
-            f.click_handler = !e->click_id.empty() ? e->click_id : up ? up->click_handler : "";
-            f.input_handler = !e->input_id.empty() ? e->input_id : up ? up->input_handler : "";
-            f.submit_handler = !e->submit_id.empty() ? e->submit_id : up ? up->submit_handler : "";
-            auto href = f.attr("href");
-            f.href = e->tag == "a" && href ? *href : up ? up->href : "";
-            out.push_back(std::move(s));
-            const int me = static_cast<int>(out.size()) - 1;
-            if (e->tag == "input" || e->tag == "textarea" || e->tag == "select") {
-                auto name = out[me].found.attr("name");
-                if (name) {
-                    std::string value = out[me].found.attr("value").value_or("");
-                    for (int i = out[me].parent; i >= 0; i = out[i].parent) {
-                        if (out[i].found.tag == "form") {
-                            out[i].found.form.emplace_back(*name, value);
-                            break;
-                        }
+    void walk(const PageNode& node) {
+        if (node.kind == PageNode::Kind::Text) {
+            for (int i : stack) out[i].found.text += node.data;
+            return;
+        }
+        if (node.kind != PageNode::Kind::Element) return;
+        Snap s;
+        s.parent = stack.empty() ? -1 : stack.back();
+        Found& f = s.found;
+        f.tag = node.tag;
+        f.attrs = node.attrs;
+        f.raw = node.raw;
+        const Found* up = s.parent >= 0 ? &out[s.parent].found : nullptr;
+        const auto inherit = [&](const char* name, std::string Found::*member) {
+            auto own = f.attr(name);
+            f.*member = own ? *own : up ? up->*member : "";
+        };
+        inherit("data-on-click", &Found::click_handler);
+        inherit("data-on-input", &Found::input_handler);
+        inherit("data-on-submit", &Found::submit_handler);
+        auto href = f.attr("href");
+        f.href = node.tag == "a" && href ? *href : up ? up->href : "";
+        out.push_back(std::move(s));
+        const int me = static_cast<int>(out.size()) - 1;
+        if (node.tag == "input" || node.tag == "textarea" || node.tag == "select") {
+            if (auto name = out[me].found.attr("name")) {
+                std::string value = out[me].found.attr("value").value_or("");
+                for (int i = out[me].parent; i >= 0; i = out[i].parent) {
+                    if (out[i].found.tag == "form") {
+                        out[i].found.form.emplace_back(*name, value);
+                        break;
                     }
                 }
             }
-            stack.push_back(me);
-            if (!e->raw) {
-                for (const Node& c : e->children) walk(c);
-            }
-            stack.pop_back();
         }
+        stack.push_back(me);
+        for (const auto& c : node.children) walk(*c);
+        stack.pop_back();
     }
 };
 
-std::vector<Snap> snapshot(const Runtime& rt) {
+std::vector<Snap> snapshot(const PageModel& page) {
     Builder b;
-    if (const Node* root = rt.root_output()) b.walk(*root);
+    for (const auto& c : page.root().children) b.walk(*c);
     // Fields are collected on the form; every element inside sees the form's values.
     for (auto& s : b.out) {
         if (s.found.tag == "form") continue;
@@ -160,9 +152,23 @@ bool matches(const Found& f, const Compound& c) {
 }  // namespace
 
 void HeadlessHost::show(const PageUpdate& update) {
-    last = update;
     ++shows;
-    scripts.insert(scripts.end(), update.scripts.begin(), update.scripts.end());
+    waiting.push_back(update);
+    while (waiting.size() > lag) apply_front();
+}
+
+void HeadlessHost::catch_up() {
+    while (!waiting.empty()) apply_front();
+}
+
+void HeadlessHost::apply_front() {
+    PageUpdate u = std::move(waiting.front());
+    waiting.pop_front();
+    const bool ok = page.apply(u);
+    if (ok) scripts.insert(scripts.end(), u.scripts.begin(), u.scripts.end());
+    else ++failures;
+    if (report)
+        report(PageEvent{.kind = ok ? PageEvent::Kind::Applied : PageEvent::Kind::Failed, .generation = u.generation});
 }
 
 std::optional<std::string> Found::attr(std::string_view name) const {
@@ -185,7 +191,11 @@ bool Found::has_class(std::string_view cls) const {
     return false;
 }
 
-Driver::Driver() : runtime_(std::make_unique<Runtime>(host_, loop_)) {}
+Driver::Driver() : runtime_(std::make_unique<Runtime>(host_, loop_)) {
+    // The page confirms asynchronously, as the real one does.
+    host_.report = [this](const PageEvent& event) { loop_.post([this, event] { runtime_->dispatch(event); }); };
+    runtime_->set_reporter([this](const std::string& message) { reports_.push_back(message); });
+}
 Driver::~Driver() = default;
 
 void Driver::mount(Node root) {
@@ -195,7 +205,7 @@ void Driver::mount(Node root) {
 
 std::string Driver::text() const {
     std::string out;
-    for (auto& s : snapshot(*runtime_)) {
+    for (auto& s : snapshot(host_.page)) {
         if (s.parent < 0) out += s.found.text;
     }
     return out;
@@ -205,7 +215,7 @@ bool Driver::text_contains(std::string_view t) const { return text().find(t) != 
 
 std::vector<Found> Driver::find_all(std::string_view selector) const {
     const auto parts = parse_selector(selector);
-    const auto snaps = snapshot(*runtime_);
+    const auto snaps = snapshot(host_.page);
     std::vector<Found> out;
     if (parts.empty()) return out;
     for (const auto& s : snaps) {
@@ -226,7 +236,7 @@ Found Driver::find(std::string_view selector) const {
 }
 
 std::optional<Found> Driver::find_text(std::string_view t) const {
-    const auto snaps = snapshot(*runtime_);
+    const auto snaps = snapshot(host_.page);
     std::vector<bool> child_holds(snaps.size(), false);
     for (const auto& s : snaps) {
         if (s.parent >= 0 && s.found.text.find(t) != std::string::npos) child_holds[s.parent] = true;
@@ -277,6 +287,13 @@ void Driver::submit(const Found& el, FormValues values) {
 }
 
 void Driver::follow(std::string href) { fire(PageEvent{.kind = PageEvent::Kind::Link, .href = std::move(href)}); }
+
+void Driver::back() { fire(PageEvent{.kind = PageEvent::Kind::Back}); }
+
+void Driver::catch_up() {
+    host_.catch_up();
+    run_until_idle();
+}
 
 void Driver::fire(const PageEvent& event) {
     runtime_->dispatch(event);

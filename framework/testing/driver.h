@@ -9,6 +9,8 @@
 //   EXPECT_EQ(d.find("button").text, "1");
 //   d.advance(900);                // virtual clock
 
+#include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,16 +22,29 @@
 #include "framework/node.h"
 #include "framework/page.h"
 #include "framework/runtime.h"
+#include "framework/testing/page_model.h"
 
 namespace vorla::framework::testing {
 
+// The page of the headless driver: it applies each update to a page model as the page script
+// does and confirms it to the runtime; with a lag of N, it shows an update only once N newer ones
+// have been sent, so events fired meanwhile name the handlers of an older page, as a pupil's do.
 class HeadlessHost final : public PageHost {
 public:
     void show(const PageUpdate& update) override;
+    // Applies every update still waiting.
+    void catch_up();
 
-    PageUpdate last;
-    std::size_t shows = 0;
-    std::vector<std::string> scripts;  // every script asked for, in order
+    std::size_t lag = 0;
+    PageModel page;
+    std::deque<PageUpdate> waiting;
+    std::size_t shows = 0;             // updates received
+    std::size_t failures = 0;          // updates the page could not apply
+    std::vector<std::string> scripts;  // every script run, in order
+    std::function<void(const PageEvent&)> report;  // Applied or Failed, back to the program
+
+private:
+    void apply_front();
 };
 
 // One element of the page as it was when found.
@@ -40,7 +55,7 @@ struct Found {
     std::optional<std::string> raw;                          // inner markup of a raw insert
     // What a click, input or submit on this element reaches: the element or its nearest ancestor.
     std::string click_handler, input_handler, submit_handler, href;
-    FormValues form;  // named fields of the enclosing form with their value attributes
+    FormValues form;  // named fields of the enclosing form with their value attributes (not those of raw inserts)
 
     std::optional<std::string> attr(std::string_view name) const;
     bool has_class(std::string_view cls) const;
@@ -53,7 +68,13 @@ public:
 
     void mount(Node root);
 
-    const std::string& html() const { return host_.last.html; }
+    // The page shown, without the component boundary comments; page_html() keeps them.
+    std::string html() const { return without_boundaries(host_.page.html()); }
+    std::string page_html() const { return host_.page.html(); }
+    // The page shows updates only once n newer ones were sent (0: at once; n below
+    // Runtime::kInFlight, or the program waits for the page); catch_up shows them all.
+    void set_lag(std::size_t n) { host_.lag = n; }
+    void catch_up();
     std::string text() const;  // all text of the page
     // Selector subset: tag, #id, .class, [attr], [attr=value], compounds of these, and descendant
     // lists separated by blanks.
@@ -63,13 +84,17 @@ public:
     bool has_text(std::string_view text) const { return text_contains(text); }
 
     // Each fires the event the page would send, then runs the loop until idle.
-    void click(const Found& el);  // a handler, else a link
+    void click(const Found& el);  // a handler, else a link, else a submit button's form
     void click(std::string_view selector) { click(find(selector)); }
     void click_text(std::string_view text);
     void input(const Found& el, std::string value);
     void submit(const Found& el, FormValues values = {});  // values override the fields' own
     void follow(std::string href);
+    void back();  // the window's back gesture
     void fire(const PageEvent& event);
+
+    // What the runtime reported (failed renders, handlers, effects, tasks), in order.
+    const std::vector<std::string>& reports() const { return reports_; }
 
     void run_until_idle();
     void advance(std::uint64_t ms);
@@ -85,6 +110,7 @@ private:
 
     VirtualLoop loop_;
     HeadlessHost host_;
+    std::vector<std::string> reports_;
     std::unique_ptr<Runtime> runtime_;
 };
 

@@ -131,6 +131,8 @@ inline std::vector<const Element*> named(const std::vector<Element>& elements, s
         if (e.name == name) out.push_back(&e);
     return out;
 }
+// The pointers point into `elements`: a temporary list would leave them dangling.
+std::vector<const Element*> named(std::vector<Element>&& elements, std::string_view name) = delete;
 
 using Texts = std::vector<std::string>;
 

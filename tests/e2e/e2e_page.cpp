@@ -1,131 +1,269 @@
-// A small page over the real window for the end-to-end tests of the bridge: a field whose value
-// is echoed back by renders that arrive late, a form, a raw insert and a few links.
+// A small program over the real window and runtime for the end-to-end tests of the bridge: a field
+// whose value is echoed back late, a form, raw inserts, links, and a few screens that re-render
+// under pressure (every 10 ms) or switch questions while the pupil acts.
 
-#include <glib.h>
-
-#include <functional>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "framework/bridge.h"
+#include "framework/launch.h"
 #include "framework/shell.h"
+#include "framework/runtime.h"
+#include "tests/framework/random_tree.h"
 
-using vorla::framework::PageEvent;
-using vorla::framework::PageUpdate;
-using vorla::framework::Shell;
-using vorla::framework::WindowConfig;
+using namespace vorla::framework;
 
 namespace {
 
-using vorla::framework::bridge::escape_html;
+Task<void> echo_later(std::string typed, Signal<std::string> value) {
+    // The program takes the value in late, as a slow task would: meanwhile renders show an older
+    // value than the field holds.
+    co_await vorla::framework::sleep(40);
+    value.set(std::move(typed));
+}
 
-struct Page {
-    explicit Page(Shell& s) : shell(s) {}
-
-    Shell& shell;
-    std::uint64_t generation = 0;
-    std::string path = "/";
-    std::string value;     // what the program last heard from the field
-    std::string received;  // the last submitted word
-    int clicks = 0;
-    int cards = 0;
-    bool force = false;
-    std::string script;  // for the next update
-
-    void render() {
-        PageUpdate update;
-        update.generation = ++generation;
-        // Handler ids belong to one render, as the runtime's do.
-        const auto id = [this](const char* name) { return std::string(name) + "-" + std::to_string(generation); };
-        if (path == "/autre") {
-            update.html = "<main><h1 id=\"titre\">Autre page</h1><a id=\"retour\" href=\"/\">Retour</a></main>";
-        } else {
-            update.html = "<main><h1 id=\"titre\">Essai</h1>"
-                          "<form data-on-submit=\"" + id("envoi") + "\"><input id=\"champ\" name=\"mot\" autofocus value=\"" +
-                          escape_html(value) + "\" data-on-input=\"" + id("frappe") + "\"" + (force ? " data-force-value" : "") +
-                          "></form>"
-                          "<p id=\"echo\">" + escape_html(value) + "</p><p id=\"recu\">" + escape_html(received) + "</p>"
-                          "<button id=\"compte\" data-on-click=\"" + id("compte") + "\">" + std::to_string(clicks) + "</button>"
-                          "<div id=\"brut\" data-raw=\"r1\"></div><div id=\"carte\" data-raw=\"r2\" data-on-click=\"" + id("carte") + "\"></div>"
-                          "<p id=\"cartes\">" + std::to_string(cards) + "</p>"
-                          // A text with a broken UTF-8 sequence, as a damaged file could give.
-                          "<p id=\"brise\">a\xff" "b\xe2\x80" "c</p><div data-raw=\"r3\"></div>"
-                          "<a id=\"interne\" href=\"/autre\">Autre</a> "
-                          "<a id=\"dehors\" href=\"https://example.org/page\">Dehors</a> "
-                          "<a id=\"script\" href=\"javascript:document.body.setAttribute('data-ran','lien')\">Script</a> "
-                          "<img id=\"avatar\" src=\"/ostrel.png\" alt=\"\"></main>";
-            update.raw.push_back({"r1",
-                                  "<b id=\"marque\">insert</b><img id=\"piege\" src=\"/absent.png\" "
-                                  "onerror=\"document.body.setAttribute('data-ran','image')\">"});
-            // Content naming a live handler of the program, and content posing as a placeholder.
-            update.raw.push_back({"r2", "<span id=\"faux\" data-on-click=\"" + id("compte") + "\">Faux</span>"});
-            update.raw.push_back({"r3", "<div id=\"leurre\" data-raw=\"r1\"></div>"});
-        }
-        force = false;
-        if (!script.empty()) update.scripts.push_back(std::move(script));
-        script.clear();
-        shell.show(update);
+Task<void> tick(Signal<int> ticks, int every_ms) {
+    for (int i = 0; i < 100'000; ++i) {
+        co_await vorla::framework::sleep(static_cast<std::uint64_t>(every_ms));
+        ticks.set(ticks.peek() + 1);
     }
+}
 
-    // Runs fn after ms milliseconds on the main loop.
-    static void later(guint ms, std::function<void()> fn) {
-        g_timeout_add_full(G_PRIORITY_DEFAULT, ms, +[](gpointer data) -> gboolean {
-            (*static_cast<std::function<void()>*>(data))();
-            return G_SOURCE_REMOVE;
-        }, new std::function<void()>(std::move(fn)), +[](gpointer data) { delete static_cast<std::function<void()>*>(data); });
-    }
+Node Essai() {
+    auto value = use_signal(std::string());
+    auto received = use_signal(std::string());
+    auto clicks = use_signal(0);
+    auto cards = use_signal(0);
+    auto renders = use_signal(0);
+    auto force = use_signal(false);
+    const bool forced = force.peek();
+    if (forced) force.set(false);
+    return element(
+        "main", {},
+        {h1({.id = "titre"}, "Essai"),
+         form({.on_submit =
+                   [received, value, force](const FormValues& f) {
+                       for (const auto& [name, text] : f)
+                           if (name == "mot") received.set(text);
+                       value.set("");
+                       force.set(true);
+                   }},
+              input({.id = "champ",
+                     .attrs = {{"name", "mot"}, {"autofocus", ""}, {"value", value.read()}},
+                     .on_input =
+                         [value, renders](const std::string& typed) {
+                             renders.set(renders.peek() + 1);  // a render at once, with the old value
+                             spawn(echo_later(typed, value));
+                         },
+                     .force_value = forced})),
+         p({.id = "echo"}, value.read()), p({.id = "recu"}, received.read()),
+         span({.attrs = {{"hidden", ""}}}, std::to_string(renders.read())),
+         button({.id = "compte",
+                 .on_click =
+                     [clicks] {
+                         clicks.set(clicks.peek() + 1);
+                         // Runs after the patch: it sees the new count.
+                         run_script("document.body.setAttribute('data-vu', document.getElementById('compte').textContent)");
+                     }},
+                std::to_string(clicks.read())),
+         raw_html("div", {.id = "brut"},
+                  "<b id=\"marque\">insert</b><img id=\"piege\" src=\"/absent.png\" "
+                  "onerror=\"document.body.setAttribute('data-ran','image')\">"),
+         raw_html("div", {.id = "carte", .on_click = [cards] { cards.set(cards.peek() + 1); }}, ""),
+         p({.id = "cartes"}, std::to_string(cards.read())),
+         // A text with a broken UTF-8 sequence, as a damaged file could give.
+         p({.id = "brise"}, "a\xff" "b\xe2\x80" "c"),
+         // Content posing as the placeholder of the first insert of this component (number 2).
+         raw_html("div", {}, "<div id=\"leurre\" data-raw=\"2.0\"></div>"),
+         Link("/autre", {.id = "interne"}, "Autre"), text(" "),
+         a({.id = "dehors", .attrs = {{"href", "https://example.org/page"}}}, "Dehors"), text(" "),
+         a({.id = "script", .attrs = {{"href", "javascript:document.body.setAttribute('data-ran','lien')"}}}, "Script"),
+         img({.id = "avatar", .attrs = {{"src", "/ostrel.png"}, {"alt", ""}}})});
+}
 
-    void handle(const PageEvent& event) {
-        switch (event.kind) {
-            case PageEvent::Kind::Input:
-                // The program takes the value in late, as a task would: meanwhile renders show an
-                // older value than the field holds.
-                later(40, [this, typed = event.value] {
-                    value = typed;
-                    render();
-                });
-                render();
-                break;
-            case PageEvent::Kind::Submit:
-                for (const auto& [name, text] : event.form)
-                    if (name == "mot") received = text;
-                value.clear();
-                force = true;
-                render();
-                break;
-            case PageEvent::Kind::Click:
-                if (event.handler.starts_with("carte-")) {
-                    ++cards;
-                    render();
-                    break;
-                }
-                ++clicks;
-                // Runs after the patch: it sees the new count.
-                script = "document.body.setAttribute('data-vu', document.getElementById('compte').textContent)";
-                render();
-                break;
-            case PageEvent::Kind::Link:
-                path = event.href;
-                render();
-                break;
-        }
+Node Autre() {
+    return element("main", {}, {h1({.id = "titre"}, "Autre page"), Link("/", {.id = "retour"}, "Retour")});
+}
+
+// A screen that re-renders every 10 ms: clicks, choices and ticks must all reach the program.
+Node Pression() {
+    auto ticks = use_signal(0);
+    auto clicks = use_signal(0);
+    auto choice = use_signal(std::string("o0"));
+    auto checked = use_signal(false);
+    auto heard = use_signal(0);
+    use_spawn([&] { return tick(ticks, 10); });
+    std::vector<Node> options;
+    for (int i = 0; i < 40; ++i) {
+        const std::string v = "o" + std::to_string(i);
+        std::vector<std::pair<std::string, std::string>> attrs{{"value", v}};
+        if (choice.read() == v) attrs.emplace_back("selected", "");
+        options.push_back(option({.attrs = std::move(attrs)}, "Choix " + std::to_string(i)));
     }
+    std::vector<std::pair<std::string, std::string>> box{{"type", "checkbox"}, {"value", "oui"}};
+    if (checked.read()) box.emplace_back("checked", "");
+    return element(
+        "main", {},
+        {p({.id = "ticks"}, std::to_string(ticks.read())),
+         button({.id = "clic", .on_click = [clicks] { clicks.set(clicks.peek() + 1); }}, "Cliquer"),
+         p({.id = "clics"}, std::to_string(clicks.read())),
+         select({.id = "choix", .on_input = [choice, heard](const std::string& v) {
+                     choice.set(v);
+                     heard.set(heard.peek() + 1);
+                 }},
+                fragment(std::move(options))),
+         input({.id = "case", .attrs = std::move(box), .on_input = [checked, heard](const std::string& v) {
+                    checked.set(!v.empty());
+                    heard.set(heard.peek() + 1);
+                }}),
+         p({.id = "choisi"}, choice.read() + (checked.read() ? " coche" : "")),
+         p({.id = "entendus"}, std::to_string(heard.read()))});
+}
+
+// Questions in turn: what the pupil types goes to the question whose field it was typed in.
+struct Answers {
+    std::vector<std::string> by_question = std::vector<std::string>(3);
 };
+
+struct QuestionProps {
+    int number = 0;
+    Signal<Answers> answers;
+    bool operator==(const QuestionProps&) const = default;
+};
+
+Node Question(const QuestionProps& props) {
+    auto shown = use_signal(0);  // the question this instance showed last
+    const bool fresh = shown.peek() != props.number;
+    if (fresh) shown.set(props.number);
+    const int n = props.number;
+    auto answers = props.answers;
+    return div({.id = "question"}, p({.id = "numero"}, "Question " + std::to_string(n)),
+               input({.id = "reponse",
+                      .attrs = {{"value", answers.read().by_question[static_cast<std::size_t>(n)]}},
+                      .on_input = [answers, n](const std::string& v) {
+                          answers.with_mut([&](Answers& a) { a.by_question[static_cast<std::size_t>(n)] = v; });
+                      },
+                      .force_value = fresh}));
+}
+
+Node Questions() {
+    auto number = use_signal(1);
+    auto answers = use_signal(Answers{});
+    std::string all;
+    for (std::size_t i = 1; i < 3; ++i) all += (i > 1 ? "|" : "") + answers.read().by_question[i];
+    return element("main", {},
+                   {component(Question, QuestionProps{number.read(), answers}),
+                    button({.id = "suivante", .on_click = [number] { number.set(2); }}, "Suivante"),
+                    p({.id = "reponses"}, all)});
+}
+
+// Enter while "Valider" is still disabled: enabled only once the program has heard the answer.
+Node Saisie() {
+    auto answer = use_signal(std::string());
+    auto validated = use_signal(std::string());
+    auto entries = use_signal(std::string());
+    std::vector<std::pair<std::string, std::string>> attrs{{"type", "submit"}, {"name", "bouton"}, {"value", "valider"}};
+    if (answer.read().empty()) attrs.emplace_back("disabled", "");
+    return element(
+        "main", {},
+        {form({.id = "formulaire",
+               .on_submit =
+                   [answer, validated, entries](const FormValues& f) {
+                       std::string all;
+                       for (const auto& [name, value] : f) all += (all.empty() ? "" : " ") + name + "=" + value;
+                       entries.set(all);
+                       if (!answer.peek().empty()) validated.set(answer.peek());
+                   }},
+              input({.id = "saisie", .attrs = {{"name", "mot"}, {"value", answer.read()}},
+                     .on_input = [answer](const std::string& v) { answer.set(v); }}),
+              // A content field inside the form, with a value of its own.
+              raw_html("div", {}, "<input id=\"injecte\" name=\"injecte\" value=\"pirate\">"),
+              button({.id = "valider", .attrs = std::move(attrs)}, "Valider")),
+         // A content button naming the program's form.
+         raw_html("div", {},
+                  "<button id=\"intrus\" form=\"formulaire\" type=\"submit\" name=\"mot\" value=\"pirate\">Intrus</button>"),
+         p({.id = "valide"}, validated.read()), p({.id = "entrees"}, entries.read())});
+}
+
+// A sheet whose insert the pupil has opened, and a figure that can appear before it.
+Node FigureEssai() { return raw_html("div", {.id = "figure"}, "<svg viewBox=\"0 0 4 4\"><rect width=\"4\" height=\"4\"/></svg>"); }
+Node Fiche() {
+    return raw_html("div", {.id = "fiche"}, "<details id=\"details\"><summary id=\"resume\">Plus</summary><p>Texte</p></details>");
+}
+Node Feuille() {
+    auto shown = use_signal(false);
+    return element("main", {},
+                   {button({.id = "montrer", .on_click = [shown] { shown.set(!shown.peek()); }}, "Montrer"),
+                    shown.read() ? component(FigureEssai) : empty(), component(Fiche)});
+}
+
+// Random steps through the real page: after each, the page compares itself with the whole page
+// parsed afresh, and says so on the body.
+Node Aleatoire() {
+    static random_tree::World world;
+    random_tree::world() = &world;
+    auto steps = use_signal(0);
+    use_effect([steps] {
+        const int n = steps.read();
+        const auto whole = current_runtime()->whole_page();
+        std::string raws = "{";
+        for (const auto& r : whole.raw) raws += bridge::js_string(r.id) + ":" + bridge::js_string(r.html) + ",";
+        raws += "}";
+        run_script("const t = document.createElement('template'); t.innerHTML = " +
+                   bridge::js_string(whole.patches.at(0).html) + "; const raws = " + raws + ";"
+                   "for (const el of t.content.querySelectorAll('[data-raw]')) el.innerHTML = raws[el.getAttribute('data-raw')];"
+                   "const app = document.getElementById('app');"
+                   "if (app.innerHTML !== t.innerHTML && !document.body.hasAttribute('data-ecart'))"
+                   "  document.body.setAttribute('data-ecart', " + std::to_string(n) + " + '\\n' + t.innerHTML + '\\n' + app.innerHTML);"
+                   "document.body.setAttribute('data-pas', '" + std::to_string(n) + "');");
+    });
+    return fragment({button({.id = "pas", .on_click = [steps] {
+                                 random_tree::world()->step();
+                                 steps.set(steps.peek() + 1);
+                             }},
+                            "Pas"),
+                     component(random_tree::Tree)});
+}
+
+Node Pages() {
+    auto nav = use_navigator();
+    const std::string& path = nav.path();
+    if (path == "/autre") return component(Autre);
+    if (path == "/pression") return component(Pression);
+    if (path == "/questions") return component(Questions);
+    if (path == "/saisie") return component(Saisie);
+    if (path == "/feuille") return component(Feuille);
+    if (path == "/aleatoire") return component(Aleatoire);
+    return component(Essai);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    WindowConfig config{.title = "Essai du pont",
-                        .maximized = true,
-                        .head_style = "body{font-family:sans-serif}#brut{border:1px solid #888}",
-                        .assets = vorla::framework::assets_beside_executable(),
-                        .automation = argc > 1 && std::string(argv[1]) == "--automation"};
-    Shell shell(std::move(config));
-    Page page{shell};
-    shell.on_event([&page](const PageEvent& event) {
-        // The tests give an element the handler "ancien", which no render has: it must never arrive.
-        if (event.handler == "ancien") g_error("a handler of no live render was delivered");
-        page.handle(event);
+    Shell shell(WindowConfig{.title = "Essai du pont",
+                             .maximized = true,
+                             .head_style = "body{font-family:sans-serif}#brut{border:1px solid #888}",
+                             .assets = assets_beside_executable(),
+                             .automation = automation_requested(argc, argv)});
+    GLibLoop loop;
+    Runtime runtime(shell, loop);
+    // A WebDriver session ends with the page's process: what the page shows after it came back is
+    // written down for the test (the page applied the whole page sent on its reload).
+    int starts = 0;
+    std::uint64_t whole_after_reload = 0;
+    shell.on_event([&](const PageEvent& event) {
+        runtime.dispatch(event);
+        if (event.kind == PageEvent::Kind::Reloaded && ++starts > 1) whole_after_reload = runtime.whole_page().generation + 1;
+        if (event.kind == PageEvent::Kind::Applied && whole_after_reload != 0 && event.generation >= whole_after_reload) {
+            whole_after_reload = 0;
+            if (const char* folder = std::getenv("XDG_RUNTIME_DIR")) {
+                std::ofstream(std::string(folder) + "/page-reloaded") << runtime.whole_page().patches.at(0).html;
+            }
+        }
     });
-    page.render();
+    runtime.mount(component(Pages));
     shell.run();
 }

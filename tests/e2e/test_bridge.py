@@ -19,7 +19,9 @@ def tiny_png():
     return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b"")
 
 
-class BridgeTest(ProgramTest):
+class BridgeFixture(ProgramTest):
+    """The test page with a stand-in system opener and picture assets; no cases of its own."""
+
     def prepare(self, env):
         # A stand-in for the system's opener records what the program hands to it.
         bin_dir = os.path.join(self.home, "bin")
@@ -42,12 +44,22 @@ class BridgeTest(ProgramTest):
                 os.remove(link)
             os.symlink(target, link)
 
+    def goto(self, path, ready):
+        """Follows an internal link to path and waits for the element `ready` of that screen."""
+        s = self.session
+        s.wait_find("#titre")
+        s.script("const a = document.createElement('a'); a.href = arguments[0]; document.body.appendChild(a);"
+                 "a.click(); a.remove();", path)
+        return s.wait_find(ready)
+
     def field(self):
         return self.session.wait_find("#champ")
 
     def echo(self):
         return self.session.text(self.session.find("#echo"))
 
+
+class BridgeTest(BridgeFixture):
     def test_typing_while_late_renders_arrive_keeps_every_character_and_the_caret(self):
         s = self.session
         field = self.field()
@@ -115,7 +127,9 @@ class BridgeTest(ProgramTest):
         s = self.session
         button = s.wait_find("#compte")
         # Raw markup naming the button's handler is content: the click goes to the placeholder's
-        # own handler, which each render renews.
+        # own handler.
+        s.script("const live = document.getElementById('compte').getAttribute('data-on-click');"
+                 "document.getElementById('carte').innerHTML = '<span id=\"faux\" data-on-click=\"' + live + '\">Faux</span>';")
         for count in ("1", "2"):
             s.click(s.find("#faux"))
             wait_for(lambda: s.text(s.find("#cartes")) == count, what="the card click " + count)
@@ -126,8 +140,7 @@ class BridgeTest(ProgramTest):
         wait_for(lambda: s.text(s.find("#compte")) == "1", what="the first click")
         self.assertEqual(s.script("return document.body.getAttribute('data-vu')"), "1",
                          "the update's script ran after the patch")
-        # An element made to name a handler that no render has: the program must never hear it
-        # (it stops at once if it does).
+        # An element made to name a handler that no render has: the program drops it.
         s.script("document.getElementById('titre').setAttribute('data-on-click', 'ancien')")
         s.click(s.find("#titre"))
         s.click(s.find("#compte"))
@@ -152,7 +165,7 @@ class BridgeTest(ProgramTest):
     def test_links_route_inside_or_open_in_the_system_browser(self):
         s = self.session
         s.click(s.wait_find("#dehors"))
-        wait_for(lambda: os.path.exists(self.opened), what="the system browser")
+        wait_for(lambda: os.path.exists(self.opened) and os.path.getsize(self.opened) > 0, what="the system browser")
         with open(self.opened) as f:
             self.assertEqual(f.read(), "https://example.org/page\n")
         self.assertEqual(s.cmd("GET", "/url"), "vorla://app/", "the view stayed on the program's page")

@@ -1,9 +1,13 @@
 """A small WebDriver client for WebKitWebDriver driving the program, and the fixture that starts
 the development server, the driver and the program for one test."""
 import base64
+import ctypes
+import fcntl
 import json
 import os
+import random
 import shutil
+import signal
 import socket
 import subprocess
 import sys
@@ -22,21 +26,58 @@ class WebDriverError(Exception):
     pass
 
 
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
+PORT_LOCKS = os.path.join(tempfile.gettempdir(), "vorla-e2e-ports")
 
 
-def wait_for(predicate, timeout=10.0, what="condition"):
+def reserve_port():
+    """A loopback port below the kernel's ephemeral range, held by a lock file until the returned
+    file is closed. A port taken by binding to 0 and released for another process to bind can be
+    handed out again in between (the driver did so for the program's inspector server, which then
+    could not listen, and the session request hung); no ephemeral bind or connection takes a port
+    below that range, and the lock keeps parallel tests apart."""
+    with open("/proc/sys/net/ipv4/ip_local_port_range") as f:
+        low = int(f.read().split()[0])
+    first, last = max(1024, low - 12000), low - 1
+    os.makedirs(PORT_LOCKS, exist_ok=True)
+    for _ in range(200):
+        port = random.randint(first, last)
+        lock = open(os.path.join(PORT_LOCKS, str(port)), "w")
+        try:
+            fcntl.flock(lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
+            with socket.socket() as s:
+                s.bind(("127.0.0.1", port))
+            return port, lock
+        except OSError:
+            lock.close()
+    raise RuntimeError("no free loopback port")
+
+
+# Waits are bounded to catch what never happens, not to time the program: a loaded machine (a
+# parallel build) slows every step several times over.
+WAIT = 60.0
+
+
+def wait_for(predicate, timeout=WAIT, what="condition", seen=None):
+    """Polls predicate until it holds. `seen` (a callable) tells what was there instead, for the
+    message when it never holds."""
     end = time.monotonic() + timeout
     while True:
         value = predicate()
         if value:
             return value
         if time.monotonic() > end:
-            raise AssertionError("timed out waiting for " + what)
+            raise AssertionError("timed out waiting for " + what + (f" (last seen: {seen()!r})" if seen else ""))
         time.sleep(0.05)
+
+
+def _die_with_parent():
+    # The program, driver and display go when the test runner goes (killed on a time-out too).
+    libc = ctypes.CDLL(None, use_errno=True)
+    libc.prctl(1, signal.SIGKILL)  # PR_SET_PDEATHSIG
+
+
+def spawn(args, **kwargs):
+    return subprocess.Popen(args, preexec_fn=_die_with_parent, **kwargs)
 
 
 class Session:
@@ -50,7 +91,7 @@ class Session:
         request = urllib.request.Request(self.url + path, data=data, method=method,
                                          headers={"Content-Type": "application/json"})
         try:
-            with urllib.request.urlopen(request, timeout=60) as reply:
+            with urllib.request.urlopen(request, timeout=120) as reply:
                 payload = json.loads(reply.read() or b"{}")
         except urllib.error.HTTPError as error:
             payload = json.loads(error.read() or b"{}")
@@ -75,7 +116,7 @@ class Session:
     def find_all(self, css):
         return [e[ELEMENT] for e in self.cmd("POST", "/elements", {"using": "css selector", "value": css})]
 
-    def wait_find(self, css, timeout=10.0):
+    def wait_find(self, css, timeout=WAIT):
         return wait_for(lambda: (self.find_all(css) or [None])[0], timeout, "element " + css)
 
     def click(self, element):
@@ -92,6 +133,15 @@ class Session:
 
     def script(self, source, *args):
         return self.cmd("POST", "/execute/sync", {"script": source, "args": list(args)})
+
+    def script_async(self, source, *args):
+        """Runs source with a callback as its last argument; answers what the callback is given."""
+        return self.cmd("POST", "/execute/async", {"script": source, "args": list(args)})
+
+    def keys(self, *steps):
+        """One keyboard action sequence: ("down", key) and ("up", key) steps."""
+        actions = [{"type": "key" + kind.capitalize(), "value": key} for kind, key in steps]
+        self.cmd("POST", "/actions", {"actions": [{"type": "key", "id": "clavier", "actions": actions}]})
 
     def screenshot(self, path):
         data = base64.b64decode(self.cmd("GET", "/screenshot"))
@@ -118,7 +168,7 @@ class ProgramTest(unittest.TestCase):
         env["HOME"] = self.home
         self.env = env
 
-        server = subprocess.Popen([sys.executable, os.path.join(SOURCE, "tools", "devserver", "devserver.py"), "0"],
+        server = spawn([sys.executable, os.path.join(SOURCE, "tools", "devserver", "devserver.py"), "0"],
                                   stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, env=env)
         self.addCleanup(self._stop, server)
         port = int(server.stdout.readline())
@@ -126,14 +176,72 @@ class ProgramTest(unittest.TestCase):
         self.base_url = env["VORLA_BASE_URL"]
         self.prepare(env)
 
-        driver_port = free_port()
-        driver = subprocess.Popen(["WebKitWebDriver", f"--port={driver_port}", "--host=127.0.0.1"],
-                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
+        # The program is started here, its inspector server on a reserved port, and the driver
+        # attaches to it; their output goes to one log, shown when the test fails.
+        self.log = open(self.log_path, "wb")
+        self.addCleanup(self.log.close)
+        inspector_port, inspector_lock = reserve_port()
+        self.addCleanup(inspector_lock.close)
+        driver_port, driver_lock = reserve_port()
+        self.addCleanup(driver_lock.close)
+        binary = os.environ.get("VORLA_E2E_PROGRAM", self.program)
+        program_env = dict(env, WEBKIT_INSPECTOR_SERVER=f"127.0.0.1:{inspector_port}")
+        self.program_process = spawn([binary, "--automation"], stdout=self.log, stderr=subprocess.STDOUT,
+                                                env=program_env)
+        self.addCleanup(self._stop, self.program_process)
+        self._wait_listening(inspector_port, self.program_process, "the program's inspector server")
+        driver = spawn(["WebKitWebDriver", f"--port={driver_port}", "--host=127.0.0.1",
+                                   f"--target=127.0.0.1:{inspector_port}"],
+                                  stdout=self.log, stderr=subprocess.STDOUT, env=env)
         self.addCleanup(self._stop, driver)
-        url = f"http://127.0.0.1:{driver_port}"
-        wait_for(lambda: self._listening(driver_port), 10, "WebKitWebDriver")
-        self.session = Session(url, os.environ.get("VORLA_E2E_PROGRAM", self.program), ["--automation"])
+        self._wait_listening(driver_port, driver, "WebKitWebDriver")
+        self.session = Session(f"http://127.0.0.1:{driver_port}", binary, ["--automation"])
         self.addCleanup(self.session.quit)
+
+    def _wait_listening(self, port, process, what):
+        def ready():
+            if process.poll() is not None:
+                raise AssertionError(f"{what} ended before listening (exit {process.returncode})")
+            return self._listening(port)
+        wait_for(ready, what=what)
+
+    def run(self, result=None):
+        fd, self.log_path = tempfile.mkstemp(prefix="vorla-e2e-", suffix=".log")
+        os.close(fd)
+        failures = len(result.failures) + len(result.errors) if result else 0
+        try:
+            return super().run(result)
+        finally:
+            if result and len(result.failures) + len(result.errors) > failures:
+                # At once: a runner stopped later (a time-out of the whole module) prints nothing.
+                for _, trace in (result.failures + result.errors)[failures:]:
+                    sys.stderr.write(f"--- {self.id()} failed:\n{trace}\n")
+                with open(self.log_path, "rb") as f:
+                    sys.stderr.write(f"--- output of the driver and program of {self.id()}:\n")
+                    sys.stderr.write(f.read().decode("utf-8", "replace")[-20000:] + "\n")
+            os.remove(self.log_path)
+
+    def descendants(self, name):
+        """Processes under the program of this test whose command name starts with `name`."""
+        children = {}
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit():
+                continue
+            try:
+                with open(f"/proc/{entry}/stat") as f:
+                    stat = f.read()
+            except OSError:
+                continue
+            comm = stat[stat.index("(") + 1:stat.rindex(")")]
+            ppid = int(stat[stat.rindex(")") + 2:].split()[1])
+            children.setdefault(ppid, []).append((int(entry), comm))
+        found, todo = [], [self.program_process.pid]
+        while todo:
+            for pid, comm in children.get(todo.pop(), []):
+                todo.append(pid)
+                if comm.startswith(name):
+                    found.append(pid)
+        return found
 
     def prepare(self, env):
         """Hook for a test case to adjust the program's environment before it starts."""

@@ -42,9 +42,9 @@ TEST(RouterTest, ScriptsGoOutWithTheNextPageEvenWhenNothingChanged) {
     d.click_text("haut");
     EXPECT_EQ(d.host().shows, shows + 1);
     EXPECT_EQ(d.host().scripts, (std::vector<std::string>{"window.scrollTo(0, 0);"}));
-    EXPECT_TRUE(d.host().last.scripts.size() == 1);
     d.click_text("haut");
-    EXPECT_EQ(d.host().last.scripts.size(), 1u);  // sent once, not again
+    EXPECT_EQ(d.host().scripts, (std::vector<std::string>{"window.scrollTo(0, 0);", "window.scrollTo(0, 0);"}))
+        << "each asked once, none again";
 }
 
 }  // namespace

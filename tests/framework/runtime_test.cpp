@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "framework/runtime.h"
@@ -60,12 +61,9 @@ TEST_F(RenderTest, TextAndAttributesAreEscapedAndRawInsertsGoAside) {
     EXPECT_EQ(d.html(),
               "<div id=\"&lt;a href=&quot;x&quot;&gt;&#39;&amp;&#39;&lt;/a&gt;\" "
               "title=\"&lt;a href=&quot;x&quot;&gt;&#39;&amp;&#39;&lt;/a&gt;\">&lt;a href=\"x\"&gt;'&amp;'&lt;/a&gt;</div>"
-              "<div class=\"figure\" data-raw=\"raw-0\"></div><span data-raw=\"raw-1\"></span>");
-    const auto& raw = d.host().last.raw;
-    ASSERT_EQ(raw.size(), 2u);
-    EXPECT_EQ(raw[0].id, "raw-0");
-    EXPECT_EQ(raw[0].html, "<svg><b>broken");
-    EXPECT_EQ(raw[1].html, "<i>2</i>");
+              "<div class=\"figure\" data-raw=\"1.0\"></div><span data-raw=\"1.1\"></span>");
+    // Named by their owner (component 1) and their place among its inserts.
+    EXPECT_EQ(d.host().page.raws(), (std::map<std::string, std::string>{{"1.0", "<svg><b>broken"}, {"1.1", "<i>2</i>"}}));
     EXPECT_EQ(d.find("div[title]").text, h_text);  // the driver sees the unescaped text
     EXPECT_EQ(d.find("div[title]").attr("id"), h_text);
 }
@@ -178,7 +176,10 @@ TEST(ContextTest, SeenByTheProviderAndBelowButNotBeside) {
     d.mount(component(ThemeProvider));
     EXPECT_EQ(d.html(), "<div>sombre<span>sombre</span></div>");
     Driver other;
-    EXPECT_THROW(other.mount(component(ThemeReader)), std::logic_error);
+    other.mount(component(ThemeReader));
+    EXPECT_EQ(other.html(), "");
+    ASSERT_EQ(other.reports().size(), 1u);
+    EXPECT_THAT(other.reports()[0], ::testing::HasSubstr("no context provided"));
 }
 
 // --- effects, drop hooks, writes during render ----------------------------------------------------
@@ -260,7 +261,10 @@ TEST(HookOrderTest, LaterHooksMayStartLateButAPositionNeverChangesType) {
     d.mount(component(LateHooks));
     d.click("button");
     EXPECT_EQ(d.find("button").text, "plus tard");
-    EXPECT_THROW(d.click("button"), std::logic_error);
+    d.click("button");
+    EXPECT_EQ(d.find("button").text, "plus tard") << "the failed render keeps the previous output";
+    ASSERT_EQ(d.reports().size(), 1u);
+    EXPECT_THAT(d.reports()[0], ::testing::HasSubstr("hooks in another order"));
 }
 
 }  // namespace

@@ -141,7 +141,9 @@ namespace vorla::framework {
 namespace {
 
 struct RecordingHost : PageHost {
-    void show(const PageUpdate& u) override { pages.push_back(u.html); }
+    void show(const PageUpdate& u) override {
+        for (const auto& patch : u.patches) pages.push_back(std::to_string(patch.component) + ":" + patch.html);
+    }
     std::vector<std::string> pages;
 };
 
@@ -171,7 +173,8 @@ TEST(GLibLoopTest, TasksAndReRendersRunOnTheMainLoop) {
         }
     }
     g_main_loop_unref(g_main);
-    EXPECT_EQ(host.pages, (std::vector<std::string>{"<span>asleep</span>", "<span>awake</span>"}));
+    // The whole first page, then only the component that changed.
+    EXPECT_EQ(host.pages, (std::vector<std::string>{"0:<!--[1--><span>asleep</span><!--]1-->", "1:<span>awake</span>"}));
 }
 
 }  // namespace

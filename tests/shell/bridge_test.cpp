@@ -44,10 +44,12 @@ TEST(BridgeScript, BrokenUtf8BecomesOneReplacementPerBrokenSequence) {
 }
 
 TEST(BridgeScript, ApplyCarriesThePageThenRunsEachScriptApart) {
-    PageUpdate update{.generation = 4, .html = "<p>a</p>", .raw = {{"raw-0", "<svg/>"}}, .scripts = {"one()", "two()"}};
+    PageUpdate update{.generation = 4, .base = 3, .whole = false, .patches = {{7, "<p>a</p>"}, {9, "<!--=12-->"}},
+                      .raw = {{"7.0", "<svg/>"}}, .scripts = {"one()", "two()"}};
     const auto script = apply_script(update, 17);
     EXPECT_THAT(script, testing::StartsWith(
-        R"(window.__vorla.apply({html:"\u003cp>a\u003c/p>",raw:[{id:"raw-0",html:"\u003csvg/>"}],seen:17});)"));
+        R"(window.__vorla.apply({generation:4,base:3,whole:false,patches:[{c:7,html:"\u003cp>a\u003c/p>"},)"
+        R"({c:9,html:"\u003c!--=12-->"}],raw:[{id:"7.0",html:"\u003csvg/>"}],seen:17});)"));
     const auto one = script.find("one()"), two = script.find("two()");
     ASSERT_NE(one, std::string::npos);
     ASSERT_NE(two, std::string::npos);
@@ -61,15 +63,6 @@ TEST(BridgeScript, OnlyWholePositiveMessageNumbersCount) {
         EXPECT_EQ(message_number(seq), std::nullopt) << seq;
     EXPECT_EQ(message_number(1), 1u);
     EXPECT_EQ(message_number(9007199254740992.0), 9007199254740992u);
-}
-
-TEST(BridgeScript, LiveHandlersAreTheHandlerAttributesOnly) {
-    const auto ids = handler_ids(
-        R"(<button data-on-click="h1">x</button><input data-on-input="h2">)"
-        R"(<form class="f" data-on-submit="h3"></form><p>data-on-click=&quot;h9&quot; data-on-click="h6"</p>)"
-        R"(<a title="data-on-click=&quot;h8&quot;" xdata-on-click="h7" href="/">y</a>)");
-    EXPECT_THAT(ids, testing::UnorderedElementsAre("h1", "h2", "h3"));
-    EXPECT_TRUE(handler_ids("<div data-on-click=\"h1").empty());
 }
 
 }  // namespace
