@@ -264,9 +264,9 @@ TEST(FlowChain, BoxesArrowsAndLoop) {
                        "<path d=\"M 210 65 l -5 8 l 10 0 z\" fill=\"currentColor\"></path>"),
               std::string::npos)
         << svg;
-    EXPECT_EQ(figtest::parse_markup(svg).elements[0]["viewBox"], "0 0 420 103");
-    const auto markup = figtest::parse_markup(svg);
-    EXPECT_EQ(named(markup.elements, "line").size(), 0u);
+    const auto elements = figtest::parse_markup(svg).elements;
+    EXPECT_EQ(elements[0]["viewBox"], "0 0 420 103");
+    EXPECT_EQ(named(elements, "line").size(), 0u);
 }
 
 TEST(LanguageCards, TenThousandItemsAtMost) {
@@ -286,7 +286,7 @@ TEST(LanguageCards, TenThousandItemsAtMost) {
         props += "]}";
         auto svg = render(c.name, props);
         EXPECT_TRUE(vorla::testing::valid_utf8(svg)) << c.name;
-        const auto markup = figtest::parse_markup(svg);
-        EXPECT_EQ(named(markup.elements, c.counted).size(), 10000u) << c.name;
+        const auto elements = figtest::parse_markup(svg).elements;
+        EXPECT_EQ(named(elements, c.counted).size(), 10000u) << c.name;
     }
 }

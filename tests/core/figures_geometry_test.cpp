@@ -159,8 +159,8 @@ TEST(MeasuredShape, ScaleLabelsAndOptions) {
     EXPECT_EQ((*axis[0])["x1"] + " " + (*axis[0])["x2"] + " " + (*axis[0])["y1"] + " " + (*axis[0])["y2"], "110 110 4 89");
     EXPECT_EQ(values(vertical, "circle", "cx"), (Texts{"45", "175", "175", "45"}));
     EXPECT_EQ(values(vertical, "circle", "cy"), (Texts{"14", "14", "79", "79"}));
-    auto horizontal_elements = elements_of("MeasuredShape", R"({"width":6,"height":3,"axis":"x"})");
-    auto horizontal = figtest::named(horizontal_elements, "line");
+    const auto horizontal_shape = elements_of("MeasuredShape", R"({"width":6,"height":3,"axis":"x"})");
+    auto horizontal = figtest::named(horizontal_shape, "line");
     ASSERT_EQ(horizontal.size(), 1u);
     EXPECT_EQ((*horizontal[0])["x1"] + " " + (*horizontal[0])["x2"] + " " + (*horizontal[0])["y1"], "35 185 46.5");
     const auto no_vertices = elements_of("MeasuredShape", R"({"showVertices":"yes"})");

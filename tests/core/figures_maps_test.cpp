@@ -174,7 +174,7 @@ TEST(FrenchMap, RegionsAndRivers) {
     EXPECT_EQ((*course[1])["points"], "112,150 92,112 62,104 38,112 16,114");
     EXPECT_EQ((*course[1])["stroke"], "#D97757");
     EXPECT_EQ((*course[2])["stroke"], "#4A6D9B");
-    const auto river_map = elements_of("FrenchMap", R"({"rivers":true})");
-    auto named_rivers = named(river_map, "text");
+    const auto rivers_map = elements_of("FrenchMap", R"({"rivers":true})");
+    auto named_rivers = named(rivers_map, "text");
     EXPECT_EQ((*named_rivers[3])["x"] + " " + (*named_rivers[3])["y"] + " " + (*named_rivers[3])["font-style"], "134 158 italic");
 }

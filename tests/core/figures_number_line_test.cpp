@@ -102,8 +102,8 @@ TEST(NumberLine, MarksBandAndArc) {
     auto empty_jump = elements_of("NumberLine", R"({"jump":{}})");
     EXPECT_EQ(figtest::values(empty_jump, "path", "d").front(), "M 24 70 Q 24 6 24 70");
     // A band running backwards keeps its minimum width at its start.
-    auto backwards_elements = elements_of("NumberLine", R"({"to":10,"bar":{"from":5,"to":2}})");
-    auto backwards = figtest::named(backwards_elements, "rect");
+    const auto backwards_line = elements_of("NumberLine", R"({"to":10,"bar":{"from":5,"to":2}})");
+    auto backwards = figtest::named(backwards_line, "rect");
     EXPECT_EQ((*backwards[0])["width"] + " " + (*backwards[0])["x"], "2 160");
 }
 

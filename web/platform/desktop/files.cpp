@@ -162,7 +162,9 @@ StateSnapshot read_state_file(const fs::path& path) {
 }
 
 bool write_file_atomic(const fs::path& path, std::string_view bytes) {
-    std::string temp = (path.parent_path() / ("." + path.filename().string() + ".tmp-XXXXXX")).string();
+    std::string name = ".";
+    name.append(path.filename().string()).append(".tmp-XXXXXX");
+    std::string temp = (path.parent_path() / name).string();
     Fd fd(::mkostemp(temp.data(), O_CLOEXEC));
     if (fd.fd < 0) return false;
     const bool written = write_all(fd.fd, bytes) && ::fsync(fd.fd) == 0;

@@ -74,7 +74,9 @@ std::optional<Key> key_of(const fs::path& store, std::string_view name) {
 }
 
 fs::path value_path(const Key& key, const std::optional<std::string>& value_name) {
-    return key.dir / ("=" + (value_name ? encoded(*value_name) : std::string()));
+    std::string name = "=";
+    if (value_name) name.append(encoded(*value_name));
+    return key.dir / name;
 }
 
 bool is_dir(const fs::path& p) {
