@@ -167,6 +167,9 @@ class LessonRoadTest(ProgramTest):
                 self.settle_page()
                 self.save_screenshot("lecon-question")
                 shot = True
+            if choices and not right:
+                self.settle_page()
+                self.save_screenshot("lecon-erreur")
 
         self.assertTrue(wrong_given)
         self.assertEqual(typed_seen, 2)
