@@ -23,5 +23,5 @@ int main(int argc, char** argv) {
                                               .head_style = std::string(page_head_style()),
                                               .assets = framework::assets_beside_executable(),
                                               .automation = framework::automation_requested(argc, argv)},
-                      App());
+                      framework::component(App));
 }
