@@ -63,6 +63,17 @@ TEST_F(AppTest, TheHallWaitsForTheProgrammeThenShowsIt) {
               "pointer-events-none fixed bottom-2 left-3 z-50 select-none text-[11px] text-muted-foreground/70 tabular-nums");
 }
 
+// The program's own root, as main mounts it: the platform's fetch (which this loop never runs).
+TEST_F(AppTest, TheProgramsRootMountsAsAComponentWithoutProps) {
+    EnvVar base("VORLA_BASE_URL", "http://127.0.0.1:" + std::to_string(vorla::testing::closed_port()));
+    Driver program;
+    program.mount(component(App));
+    EXPECT_EQ(program.path(), "/hall");
+    EXPECT_TRUE(program.has_text("Chargement — le programme…"));
+    EXPECT_TRUE(program.has_text(kBadge));
+    EXPECT_TRUE(program.reports().empty());
+}
+
 TEST_F(AppTest, AFailedProgrammeShowsPanneUntilTheProgramRestarts) {
     content.failures["curriculum.json"] = "curriculum.json: HTTP 404 Not Found";
     mount();

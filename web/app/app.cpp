@@ -9,15 +9,14 @@ namespace vorla {
 
 using framework::Node;
 
-Node App() { return AppWith(AppProps{platform::fetch_content, app_screens()}); }
+namespace {
 
 // Every render goes through the same hooks in the same order; each keeps its first value.
-Node AppWith(const AppProps& props) {
+Node root(const ContentFetch& fetch, const ScreenTable& screens) {
     using namespace framework;
     auto curriculum = use_signal(LoadState<CurriculumDoc>{});
     auto registry = use_signal(LoadState<ContentRegistry>{});
     provide_context(Contenu{curriculum, registry});
-    const ContentFetch fetch = props.fetch;
     use_spawn([curriculum, fetch] { return load_curriculum_view(curriculum, fetch); });
     use_spawn([registry, fetch] { return load_content(registry, fetch); });
     provide_foyer();
@@ -32,11 +31,17 @@ Node AppWith(const AppProps& props) {
 
     std::string badge = "Brimo Vorla · ";
     badge += kVersion;
-    return fragment({routed_root(props.screens),
+    return fragment({routed_root(screens),
                      // clang-format off
                      p({.cls = "pointer-events-none fixed bottom-2 left-3 z-50 select-none text-[11px] text-muted-foreground/70 tabular-nums"},
                        std::move(badge))});
                      // clang-format on
 }
+
+}  // namespace
+
+Node App() { return root(platform::fetch_content, app_screens()); }
+
+Node AppWith(const AppProps& props) { return root(props.fetch, props.screens); }
 
 }  // namespace vorla

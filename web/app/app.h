@@ -14,10 +14,11 @@ namespace vorla {
 
 inline constexpr std::string_view kVersion = "1.0.57";
 
-// The root with the platform's content fetch and the program's screens.
+// The root component, without props (mounted as component(App)): the platform's content fetch and
+// the program's screens.
 framework::Node App();
 
-// The same root with its content source and screens given (tests).
+// The same root component with its content source and screens given (tests, benchmarks).
 struct AppProps {
     ContentFetch fetch;
     ScreenTable screens;
