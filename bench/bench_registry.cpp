@@ -1,8 +1,15 @@
 // build_registry over a generated content set of many bank files, against two peers reading the
 // same texts into their untyped documents: nlohmann-json (DOM parse) and simdjson (DOM parse).
+// Beside the loop figure: the minor page faults of one build, and the first build of a fresh
+// process (the one the program pays at start), measured in a child process of this program.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string_view>
 #include <nlohmann/json.hpp>
 #include <simdjson.h>
 #include <string>
@@ -105,6 +112,25 @@ std::size_t content_bytes() {
 
 double ours_mbps = 0, nlohmann_mbps = 0, simdjson_mbps = 0;
 
+long minor_faults() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_minflt;
+}
+
+// One timed build of a fresh copy: seconds and minor page faults.
+std::pair<double, long> timed_build() {
+    Files copy = content();
+    const long f0 = minor_faults();
+    auto t0 = std::chrono::steady_clock::now();
+    auto reg = build_registry(std::move(copy));
+    auto t1 = std::chrono::steady_clock::now();
+    const long f1 = minor_faults();
+    if (!reg) std::fprintf(stderr, "%s\n", reg.error().c_str());
+    benchmark::DoNotOptimize(reg);
+    return {std::chrono::duration<double>(t1 - t0).count(), f1 - f0};
+}
+
 void report(benchmark::State& state, double seconds, double& slot) {
     double mbps = static_cast<double>(content_bytes()) * static_cast<double>(state.iterations()) / seconds / 1e6;
     slot = mbps;
@@ -114,16 +140,31 @@ void report(benchmark::State& state, double seconds, double& slot) {
 
 void BM_build_registry(benchmark::State& state) {
     double seconds = 0;
+    long faults = 0;
     for (auto _ : state) {
-        Files copy = content();
-        auto t0 = std::chrono::steady_clock::now();
-        auto reg = build_registry(std::move(copy));
-        auto t1 = std::chrono::steady_clock::now();
-        if (!reg) state.SkipWithError(reg.error().c_str());
-        benchmark::DoNotOptimize(reg);
-        seconds += std::chrono::duration<double>(t1 - t0).count();
+        auto [s, f] = timed_build();
+        seconds += s;
+        faults += f;
     }
     report(state, seconds, ours_mbps);
+    state.counters["faults_per_build"] = static_cast<double>(faults) / static_cast<double>(state.iterations());
+}
+
+// The first build of a fresh process: this program run again with --first-build, which builds
+// once and prints its milliseconds and page faults.
+void BM_first_build_fresh_process(benchmark::State& state) {
+    double ms = 0, faults = 0;
+    for (auto _ : state) {
+        std::error_code ec;
+        const std::string self = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+        std::FILE* child = popen(("'" + self + "' --first-build").c_str(), "r");
+        if (child == nullptr || std::fscanf(child, "%lf %lf", &ms, &faults) != 2) state.SkipWithError("no child figure");
+        if (child != nullptr) pclose(child);
+    }
+    state.counters["measured"] = static_cast<double>(content_bytes()) / (ms / 1e3) / 1e6;
+    state.counters["goal_measure"] = 1;
+    state.counters["first_build_ms"] = ms;
+    state.counters["faults_per_build"] = faults;
 }
 
 void BM_nlohmann_parse(benchmark::State& state) {
@@ -173,8 +214,20 @@ void BM_simdjson_over_ours(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_build_registry)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_first_build_fresh_process)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_nlohmann_parse)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_simdjson_parse)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ratio_to_nlohmann)->Iterations(1);
 BENCHMARK(BM_simdjson_over_ours)->Iterations(1);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (argc == 2 && std::string_view(argv[1]) == "--first-build") {
+        content();  // generated before the clock starts
+        auto [s, f] = timed_build();
+        std::printf("%.3f %ld\n", s * 1e3, f);
+        return 0;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -8,7 +8,7 @@
 #include "framework/launch.h"
 #include "web/main/logging.h"
 #include "web/main/startup.h"
-#include "web/screens/screens.h"
+#include "web/app/app.h"
 #include "web/style/page_head.h"
 
 int main(int argc, char** argv) {
@@ -23,5 +23,5 @@ int main(int argc, char** argv) {
                                               .head_style = std::string(page_head_style()),
                                               .assets = framework::assets_beside_executable(),
                                               .automation = framework::automation_requested(argc, argv)},
-                      routed_root());
+                      framework::component(App));
 }

@@ -3,8 +3,11 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory_resource>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -61,13 +64,38 @@ struct FigureSpec {
     bool operator==(const FigureSpec&) const = default;
 };
 
+// The question banks are most of the content. Their records and texts are allocated by the
+// registry's arena (polymorphic allocators); copies made elsewhere use the default resource.
+using BankText = std::pmr::string;
+template <class T>
+using BankMap = std::pmr::map<BankText, T, std::less<>>;
+
 struct Fact {
-    std::string prompt;
-    std::vector<std::string> choices;
-    std::string answer;
+    using allocator_type = std::pmr::polymorphic_allocator<>;
+
+    BankText prompt;
+    std::pmr::vector<BankText> choices;
+    BankText answer;
     std::optional<FigureSpec> figure;
+
+    Fact() = default;
+    explicit Fact(const allocator_type& a) : prompt(a), choices(a), answer(a) {}
+    Fact(std::string_view prompt_text, const std::vector<std::string>& choice_texts, std::string_view answer_text,
+         std::optional<FigureSpec> figure_spec = std::nullopt, const allocator_type& a = {})
+        : prompt(prompt_text, a), choices(choice_texts.begin(), choice_texts.end(), a), answer(answer_text, a),
+          figure(std::move(figure_spec)) {}
+    Fact(const Fact& o, const allocator_type& a)
+        : prompt(o.prompt, a), choices(o.choices, a), answer(o.answer, a), figure(o.figure) {}
+    Fact(Fact&& o, const allocator_type& a)
+        : prompt(std::move(o.prompt), a), choices(std::move(o.choices), a), answer(std::move(o.answer), a),
+          figure(std::move(o.figure)) {}
+    Fact(const Fact&) = default;
+    Fact(Fact&&) = default;
+    Fact& operator=(const Fact&) = default;
+    Fact& operator=(Fact&&) = default;
     bool operator==(const Fact&) const = default;
 };
+using BankFacts = std::pmr::vector<Fact>;
 
 struct CapitalEntry {
     std::string country;
@@ -136,6 +164,6 @@ using CodedRegistryDoc = TextMap<std::vector<std::string>>;       // coded-regis
 using ConjugationsDoc = TextMap<TextMap<Conjugation>>;            // conjugations.json
 using FichesEngineDoc = TextMap<std::string>;                     // fiches-engine.json
 using FichesDoc = TextMap<TextMap<FicheDoc>>;                     // fiches.json
-using BankDoc = TextMap<TextMap<std::vector<Fact>>>;              // a question bank file
+using BankDoc = BankMap<BankMap<BankFacts>>;                      // a question bank file
 
 }  // namespace vorla

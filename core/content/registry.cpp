@@ -1,6 +1,7 @@
 #include "core/content/registry.h"
 
 #include <array>
+#include <memory>
 #include <optional>
 
 #include "core/content/reading.h"
@@ -9,14 +10,15 @@ namespace vorla {
 
 namespace {
 
-template <class T>
-bool read_into(const std::string& name, const std::string& text, std::optional<T>& slot, std::string& error) {
-    auto doc = json::read_document<T>(text);
+template <class T, class... Alloc>
+bool read_into(const std::string& name, const std::string& text, std::optional<T>& slot, std::string& error,
+               const Alloc&... alloc) {
+    auto doc = json::read_document<T>(text, alloc...);
     if (!doc) {
         error = name + ": " + doc.error();
         return false;
     }
-    slot = std::move(*doc);
+    slot.emplace(std::move(*doc));
     return true;
 }
 
@@ -30,7 +32,10 @@ std::expected<ContentRegistry, std::string> build_registry(std::vector<std::pair
     std::optional<Programme> programme;
     std::optional<FichesEngineDoc> fiche_engine;
     std::optional<FichesDoc> fiches;
-    TextMap<BankDoc> banks;
+    // The banks go straight into the registry, whose arena holds their records.
+    auto arena = std::make_shared<Arena>();
+    const std::pmr::polymorphic_allocator<> alloc(arena.get());
+    ContentRegistry reg{.arena = ArenaHold(arena), .banks = BankMap<BankDoc>(alloc)};
 
     std::string error;
     for (auto& [name, text] : files) {
@@ -53,8 +58,8 @@ std::expected<ContentRegistry, std::string> build_registry(std::vector<std::pair
             ok = read_into(name, text, fiches, error);
         } else {
             std::optional<BankDoc> bank;
-            ok = read_into(name, text, bank, error);
-            if (ok) banks.insert_or_assign(name, std::move(*bank));
+            ok = read_into(name, text, bank, error, alloc);
+            if (ok) reg.banks.insert_or_assign(BankText(name, alloc), std::move(*bank));
         }
         // The texts are not needed once read; free them as the build goes on.
         std::string().swap(text);
@@ -73,8 +78,6 @@ std::expected<ContentRegistry, std::string> build_registry(std::vector<std::pair
     for (const auto& [name, present] : named)
         if (!present) return std::unexpected(std::string(name) + ": missing");
 
-    ContentRegistry reg;
-    reg.banks = std::move(banks);
     reg.bank_refs = std::move(*lessons);
     reg.coded_titles = std::move(*coded);
     reg.conjugations = std::move(*conjugations);

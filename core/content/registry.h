@@ -5,22 +5,24 @@
 #include <utility>
 #include <vector>
 
+#include "core/content/arena.h"
 #include "core/content/records.h"
 
 namespace vorla {
 
 // All loaded content of the engine; built once, then only read.
 struct ContentRegistry {
-    TextMap<BankDoc> banks;                    // by bank file name
-    LessonsDoc bank_refs;                      // lessons.json
-    CodedRegistryDoc coded_titles;             // coded-registry.json
-    ConjugationsDoc conjugations;              // conjugations.json
-    std::vector<CapitalEntry> capitals;        // geo.json
-    std::vector<RiverEntry> rivers;            // geo.json
-    std::vector<Level> levels;                 // curriculum.json
-    TextMap<std::vector<Lesson>> lessons_by_group;  // curriculum.json
-    FichesEngineDoc fiche_engine;              // fiches-engine.json
-    FichesDoc fiches;                          // fiches.json
+    ArenaHold arena{};                           // the memory of the banks; first, so that it goes last
+    BankMap<BankDoc> banks{};                    // by bank file name
+    LessonsDoc bank_refs{};                      // lessons.json
+    CodedRegistryDoc coded_titles{};             // coded-registry.json
+    ConjugationsDoc conjugations{};              // conjugations.json
+    std::vector<CapitalEntry> capitals{};        // geo.json
+    std::vector<RiverEntry> rivers{};            // geo.json
+    std::vector<Level> levels{};                 // curriculum.json
+    TextMap<std::vector<Lesson>> lessons_by_group{};  // curriculum.json
+    FichesEngineDoc fiche_engine{};              // fiches-engine.json
+    FichesDoc fiches{};                          // fiches.json
     bool operator==(const ContentRegistry&) const = default;
 };
 

@@ -18,7 +18,7 @@ bool has_prompt(const Series& series, std::string_view prompt) {
     return std::any_of(series.begin(), series.end(), [&](const Question& q) { return q.prompt == prompt; });
 }
 
-std::optional<Series> bank_series(const std::vector<Fact>& facts, Rng& rng) {
+std::optional<Series> bank_series(const BankFacts& facts, Rng& rng) {
     const std::size_t n = usable_fact_count(facts);
     if (n == 0) return std::nullopt;
     Series series;
@@ -39,7 +39,7 @@ std::optional<Series> generated_series(const LessonGenerator& generator, Rng& rn
     return series;
 }
 
-const std::vector<Fact>* bank_lesson(const ContentRegistry& registry, std::string_view group_id,
+const BankFacts* bank_lesson(const ContentRegistry& registry, std::string_view group_id,
                                      std::string_view title) {
     auto group = registry.bank_refs.find(group_id);
     if (group == registry.bank_refs.end()) return nullptr;
@@ -65,7 +65,7 @@ std::optional<LessonGenerator> coded_generator(const ContentRegistry& registry, 
 
 }  // namespace
 
-const std::vector<Fact>* bank_facts(const ContentRegistry& registry, std::string_view file,
+const BankFacts* bank_facts(const ContentRegistry& registry, std::string_view file,
                                     std::string_view export_name, std::string_view lesson) {
     auto bank = registry.banks.find(file);
     if (bank == registry.banks.end()) return nullptr;
@@ -80,24 +80,25 @@ bool fact_is_usable(const Fact& fact) {
     return std::find(fact.choices.begin(), fact.choices.end(), fact.answer) != fact.choices.end();
 }
 
-std::size_t usable_fact_count(const std::vector<Fact>& facts) {
+std::size_t usable_fact_count(const BankFacts& facts) {
     return static_cast<std::size_t>(std::count_if(facts.begin(), facts.end(), fact_is_usable));
 }
 
-const Fact& usable_fact(const std::vector<Fact>& facts, std::size_t k) {
+const Fact& usable_fact(const BankFacts& facts, std::size_t k) {
     for (const Fact& f : facts)
         if (fact_is_usable(f) && k-- == 0) return f;
     return facts.back();  // not reached for k below usable_fact_count
 }
 
 Question fact_question(const Fact& fact) {
-    return Question{fact.prompt, fact.answer, fact.choices, std::nullopt, true};
+    return Question{std::string(fact.prompt), std::string(fact.answer),
+                    std::vector<std::string>(fact.choices.begin(), fact.choices.end()), std::nullopt, true};
 }
 
 std::optional<Series> build_series(const ContentRegistry& registry, std::string_view group_id,
                                    std::string_view title, std::uint32_t seed) {
     Rng rng(seed);
-    if (const std::vector<Fact>* facts = bank_lesson(registry, group_id, title)) return bank_series(*facts, rng);
+    if (const BankFacts* facts = bank_lesson(registry, group_id, title)) return bank_series(*facts, rng);
     if (is_coded(registry, group_id, title)) {
         std::optional<LessonGenerator> generator = coded_generator(registry, group_id, title);
         if (!generator) return std::nullopt;

@@ -331,7 +331,7 @@ std::optional<Question> river_question(const std::vector<RiverEntry>& rivers, Rn
 
 std::optional<Question> bank_fact_question(const ContentRegistry& registry, std::string_view file,
                                            std::string_view export_name, std::string_view lesson, Rng& rng) {
-    const std::vector<Fact>* facts = bank_facts(registry, file, export_name, lesson);
+    const BankFacts* facts = bank_facts(registry, file, export_name, lesson);
     if (!facts) return std::nullopt;
     const std::size_t n = usable_fact_count(*facts);
     if (n == 0) return std::nullopt;

@@ -8,11 +8,14 @@
 #include <cstdint>
 #include <expected>
 #include <map>
+#include <memory>
+#include <memory_resource>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 #include "core/json/reader.h"
@@ -56,13 +59,24 @@ struct is_optional : std::false_type {};
 template <class T>
 struct is_optional<std::optional<T>> : std::true_type {};
 template <class T>
+struct is_text : std::false_type {};
+template <class Tr, class A>
+struct is_text<std::basic_string<char, Tr, A>> : std::true_type {};
+template <class T>
 struct is_vector : std::false_type {};
 template <class T, class A>
 struct is_vector<std::vector<T, A>> : std::true_type {};
 template <class T>
 struct is_map : std::false_type {};
-template <class V, class C, class A>
-struct is_map<std::map<std::string, V, C, A>> : std::true_type {};
+template <class K, class V, class C, class A>
+struct is_map<std::map<K, V, C, A>> : is_text<K> {};
+template <class K, class V, class H, class E, class A>
+struct is_map<std::unordered_map<K, V, H, E, A>> : is_text<K> {};
+// A list whose allocator is polymorphic: one that may sit in an arena.
+template <class T>
+struct is_arena_vector : std::false_type {};
+template <class T>
+struct is_arena_vector<std::vector<T, std::pmr::polymorphic_allocator<T>>> : std::true_type {};
 template <class T>
 struct is_array : std::false_type {};
 template <class T, std::size_t N>
@@ -165,8 +179,37 @@ T read_as(Reader& r) {
     } else if constexpr (detail::is_optional<T>::value) {
         if (r.read_null()) return std::nullopt;
         return read_as<typename T::value_type>(r);
+    } else if constexpr (detail::has_reading<T>::value) {
+        return Reading<T>::read(r);
+    } else {
+        T out{};
+        read_into(r, out);
+        return out;
+    }
+}
+
+// Texts, lists, maps and records are filled in place, so that they keep the allocator of the
+// value they are read into (a registry's arena) and so do their elements.
+template <class T>
+void read_into(Reader& r, T& out) {
+    if constexpr (detail::is_record<T>::value) {
+        detail::read_record(r, out);
+    } else if constexpr (detail::is_text<T>::value) {
+        out.assign(r.read_str());
+    } else if constexpr (detail::is_arena_vector<T>::value) {
+        // An arena frees nothing, so growing the list there would leave each smaller copy behind:
+        // the elements (their own texts already in the arena) gather in a heap list first, then
+        // move over into a list of exactly their number.
+        using E = typename T::value_type;
+        std::vector<E> gathered;
+        r.read_seq("a sequence", [&](Reader::Seq& seq) {
+            while (seq.has_next()) read_into(r, gathered.emplace_back(std::make_obj_using_allocator<E>(out.get_allocator())));
+        });
+        out.clear();
+        out.reserve(gathered.size());
+        for (E& e : gathered) out.push_back(std::move(e));
     } else if constexpr (detail::is_vector<T>::value) {
-        T out;
+        out.clear();
         r.read_seq("a sequence", [&](Reader::Seq& seq) {
             // Lists in content are mostly short: one allocation serves most of them.
             if (seq.has_next()) {
@@ -175,44 +218,27 @@ T read_as(Reader& r) {
                 while (seq.has_next());
             }
         });
-        return out;
     } else if constexpr (detail::is_array<T>::value) {
-        T out{};
         constexpr std::size_t n = std::tuple_size_v<T>;
         std::string expected = "an array of length " + std::to_string(n);
         r.read_seq(expected, [&](Reader::Seq& seq) {
             for (std::size_t k = 0; k < n; ++k) {
                 if (!seq.has_next()) fail_invalid_length(k, expected);
-                out[k] = read_as<typename T::value_type>(r);
+                read_into(r, out[k]);
             }
         });
-        return out;
     } else if constexpr (detail::is_map<T>::value) {
-        T out;
+        out.clear();
         r.read_map("a map", [&](Reader::Map& map) {
             while (auto key = map.next_key()) {
-                std::string k(*key);
+                typename T::key_type k(*key, out.get_allocator());
                 map.colon();
-                out.insert_or_assign(std::move(k), read_as<typename T::mapped_type>(r));
+                auto value = std::make_obj_using_allocator<typename T::mapped_type>(out.get_allocator());
+                read_into(r, value);
+                // A key given twice keeps its later value.
+                out.insert_or_assign(std::move(k), std::move(value));
             }
         });
-        return out;
-    } else if constexpr (detail::has_reading<T>::value) {
-        return Reading<T>::read(r);
-    } else {
-        static_assert(detail::is_record<T>::value, "a type read from JSON needs a Record or Reading specialisation");
-        T out{};
-        detail::read_record(r, out);
-        return out;
-    }
-}
-
-template <class T>
-void read_into(Reader& r, T& out) {
-    if constexpr (detail::is_record<T>::value) {
-        detail::read_record(r, out);
-    } else if constexpr (std::is_same_v<T, std::string>) {
-        out.assign(r.read_str());
     } else {
         out = read_as<T>(r);
     }
@@ -225,6 +251,21 @@ std::expected<T, std::string> read_document(std::string_view text) {
     Reader r(text);
     try {
         T value = read_as<T>(r);
+        r.finish();
+        return value;
+    } catch (ReadError& e) {
+        r.fix(e);
+        return std::unexpected(r.message_of(e));
+    }
+}
+
+// The same, the document built with the given allocator (its texts and lists in an arena).
+template <class T, class Alloc>
+std::expected<T, std::string> read_document(std::string_view text, const Alloc& alloc) {
+    Reader r(text);
+    try {
+        T value = std::make_obj_using_allocator<T>(alloc);
+        read_into(r, value);
         r.finish();
         return value;
     } catch (ReadError& e) {

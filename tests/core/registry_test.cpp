@@ -112,3 +112,41 @@ TEST(Registry, MalformedTextsGiveOneErrorNamingTheFile) {
         EXPECT_EQ(error_of(files), expected) << text.substr(0, 80);
     }
 }
+
+// The banks live in the registry's arena. A registry handed on by move, copy, assignment or swap
+// keeps every bank readable after the registries it came from are gone (checked under
+// AddressSanitizer by scripts/fuzz's build as well as here by value).
+TEST(Registry, BanksOutliveTheRegistriesTheyCameFrom) {
+    auto with_bank = [](std::string answer) {
+        Files files = named_files();
+        files.emplace_back("cm1MathsExercises.json",
+                           R"({"MATHS_CM1_BANKS":{"tables":[["un énoncé assez long pour ne pas tenir dans la chaîne",[")" +
+                               answer + R"(","autre"],")" + answer + R"("]]}})");
+        auto reg = build_registry(std::move(files));
+        EXPECT_TRUE(reg) << reg.error();
+        return std::move(*reg);
+    };
+    auto answer_of = [](const ContentRegistry& r) {
+        return std::string(r.banks.at("cm1MathsExercises.json").at("MATHS_CM1_BANKS").at("tables").at(0).answer);
+    };
+    const std::string long_a(40, 'a'), long_b(40, 'b');
+
+    ContentRegistry moved;
+    ContentRegistry copied;
+    {
+        ContentRegistry a = with_bank(long_a);
+        copied = a;                      // element by element into the default resource
+        moved = std::move(a);            // element by element: moved keeps its own (none)
+        ContentRegistry b = with_bank(long_b);
+        ContentRegistry c(std::move(b));  // takes b's arena along
+        std::swap(c, moved);             // each side still reaches the memory it points into
+        EXPECT_EQ(answer_of(c), long_a);
+        EXPECT_EQ(answer_of(moved), long_b);
+        c = with_bank(long_a);           // assignment over a registry of another arena
+        EXPECT_EQ(answer_of(c), long_a);
+    }
+    EXPECT_EQ(answer_of(copied), long_a);
+    EXPECT_EQ(answer_of(moved), long_b);
+    EXPECT_EQ(copied, with_bank(long_a));  // the arena takes no part in equality
+    EXPECT_NE(copied, moved);
+}

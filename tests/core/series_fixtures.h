@@ -33,7 +33,7 @@ inline Conjugation verb(std::string infinitive, std::array<std::string, 6> forms
 inline void put_bank(ContentRegistry& r, std::string group, std::string title, std::string file, std::string export_name,
                      std::string lesson, std::vector<Fact> facts) {
     r.bank_refs[group][title] = BankRef{file, export_name, lesson};
-    r.banks[file][export_name][lesson] = std::move(facts);
+    r.banks[BankText(file)][BankText(export_name)][BankText(lesson)] = BankFacts(facts.begin(), facts.end());
 }
 
 inline std::set<std::string> choice_set(const Question& q) {

@@ -6,10 +6,12 @@ import subprocess
 import tempfile
 import time
 import unittest
+import urllib.request
 
 from webdriver import ProgramTest, wait_for
 
 TITLE = "Brimo Vorla 1.0.57"
+BADGE = "Brimo Vorla · 1.0.57"
 PROGRAM = os.environ.get("VORLA_E2E_PROGRAM")
 APPS = ("HKCU", "software", "brimo", "apps")
 
@@ -79,6 +81,47 @@ class VorlaTest(ProgramTest):
         self.assertEqual(s.script("return performance.getEntriesByType('resource').map(e => e.name)"), [])
         s.script_async("const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done(1)));")
         self.save_screenshot("vorla-page-head")
+
+
+class ContentTest(ProgramTest):
+    """The root component in the real window: the content from the server, or the error screen."""
+
+    failing = None  # a content file the server answers with 500
+
+    def prepare(self, env):
+        if self.failing:
+            body = ('{"file": "%s", "mode": "500"}' % self.failing).encode()
+            urllib.request.urlopen(urllib.request.Request(self.base_url + "/_devserver/mode", body, method="POST"))
+
+    def page_text(self):
+        return self.session.script("return document.body.innerText")
+
+
+class ContentLoadedTest(ContentTest):
+    def test_the_hall_waits_for_the_programme_under_the_version_badge(self):
+        s = self.session
+        s.wait_find("#app")
+        wait_for(lambda: BADGE in self.page_text() and "Chargement" not in self.page_text(),
+                 what="the programme loaded", seen=self.page_text)
+        self.assertNotIn("Le contenu n'a pas pu être chargé.", self.page_text())
+        badge = s.find("p.fixed")
+        self.assertEqual(s.text(badge), BADGE)
+
+
+class ContentFailedTest(ContentTest):
+    failing = "curriculum.json"
+
+    def test_a_failed_programme_shows_the_error_screen_with_its_text(self):
+        s = self.session
+        s.wait_find("#app")
+        wait_for(lambda: "Le contenu n'a pas pu être chargé." in self.page_text(), what="the error screen",
+                 seen=self.page_text)
+        text = self.page_text()
+        self.assertIn("curriculum.json: HTTP 500 Internal Server Error", text)
+        self.assertIn("Réessayer", text)
+        self.assertIn(BADGE, text)
+        s.script_async("const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done(1)));")
+        self.save_screenshot("vorla-panne")
 
 
 class SiblingLinkTest(unittest.TestCase):

@@ -168,8 +168,10 @@ class ProgramTest(unittest.TestCase):
         env["HOME"] = self.home
         self.env = env
 
-        server = spawn([sys.executable, os.path.join(SOURCE, "tools", "devserver", "devserver.py"), "0"],
-                                  stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, env=env)
+        content = self.content_folder()
+        server = spawn([sys.executable, os.path.join(SOURCE, "tools", "devserver", "devserver.py"), "0"]
+                       + ([content] if content else []),
+                       stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, env=env)
         self.addCleanup(self._stop, server)
         port = int(server.stdout.readline())
         env["VORLA_BASE_URL"] = f"http://127.0.0.1:{port}"
@@ -242,6 +244,10 @@ class ProgramTest(unittest.TestCase):
                 if comm.startswith(name):
                     found.append(pid)
         return found
+
+    def content_folder(self):
+        """Hook for a test case to serve another content folder than the sample content."""
+        return None
 
     def prepare(self, env):
         """Hook for a test case to adjust the program's environment before it starts."""

@@ -3,10 +3,12 @@
 // Between the router and the screens: the outlet, the shell Coquille, the redirecting routes and
 // the two small waiting and failure screens.
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "framework/node.h"
+#include "web/content/content.h"
 #include "web/screens/route.h"
 
 namespace vorla {
@@ -53,6 +55,9 @@ struct ScreenTable {
     bool operator==(const ScreenTable&) const = default;
 };
 ScreenTable default_screens();
+// The program's screens: until each screen is built, the ones that read content show the loading
+// and failure screens while their content is not ready, and an empty screen once it is.
+ScreenTable app_screens();
 
 // The router over Route: the outlet of depth 0, with the screens it picks from.
 framework::Node routed_root(ScreenTable screens = default_screens());
@@ -63,5 +68,14 @@ framework::Node Racine();
 framework::Node Introuvable(const IntrouvableProps& props);
 framework::Node Panne(const PanneProps& props);
 framework::Node Patience(const PatienceProps& props);
+
+// What a screen that reads content shows instead of itself: Patience with the label while the
+// state is loading, Panne with the failure text once it failed; nothing when it is ready.
+template <class T>
+std::optional<framework::Node> content_gate(const LoadState<T>& state, std::string label) {
+    if (state.loading()) return framework::component(Patience, PatienceProps{std::move(label)});
+    if (const std::string* failure = state.failure()) return framework::component(Panne, PanneProps{*failure});
+    return std::nullopt;
+}
 
 }  // namespace vorla

@@ -1,5 +1,6 @@
 #include "framework/runtime.h"
 #include "web/screens/screens.h"
+#include "web/screens/lecon/lecon.h"
 
 namespace vorla {
 
@@ -33,7 +34,26 @@ void redirect_to_hall() {
     framework::use_effect([nav] { replace_route(nav, Route::Hall{}); });
 }
 
+// The screens that wait for the curriculum view.
+Node attente_programme() {
+    const auto contenu = framework::use_context<Contenu>();
+    if (auto gate = content_gate(contenu.curriculum.read(), "le programme")) return std::move(*gate);
+    return framework::empty();
+}
+Node HallEnAttente() { return attente_programme(); }
+Node ClasseEnAttente(const ClasseProps&) { return attente_programme(); }
+Node CurriculumEnAttente(const CurriculumProps&) { return attente_programme(); }
+
 }  // namespace
+
+ScreenTable app_screens() {
+    ScreenTable screens = default_screens();
+    screens.hall = HallEnAttente;
+    screens.classe = ClasseEnAttente;
+    screens.curriculum = CurriculumEnAttente;
+    screens.lecon = Lecon;
+    return screens;
+}
 
 ScreenTable default_screens() {
     return ScreenTable{

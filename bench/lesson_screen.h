@@ -1,0 +1,67 @@
+#pragma once
+
+// The lesson screen as the benchmarks show it: the sample content read from disk into ready
+// content signals, an empty notebook saved into a temporary folder, and the program's router.
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/core.h"
+#include "framework/runtime.h"
+#include "web/carnet/carnet.h"
+#include "web/content/content.h"
+#include "web/ostrel/ostrel.h"
+#include "web/screens/screens.h"
+
+namespace lesson_bench {
+
+struct Contexts {
+    vorla::framework::Signal<vorla::LoadState<vorla::CurriculumDoc>> curriculum;
+    vorla::framework::Signal<vorla::LoadState<vorla::ContentRegistry>> registry;
+    vorla::framework::Signal<vorla::Carnet> carnet{vorla::Carnet{}};
+    vorla::framework::Signal<std::optional<std::string>> synced{std::nullopt};
+    vorla::framework::Signal<bool> hidden{false};
+};
+
+inline Contexts& sample_contexts() {
+    static Contexts* contexts = [] {
+        // Saves of the notebook go to a folder of their own.
+        char folder[] = "/tmp/vorla-bench-XXXXXX";
+        setenv("XDG_DATA_HOME", mkdtemp(folder), 1);
+        std::vector<std::pair<std::string, std::string>> files;
+        std::string curriculum;
+        for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(VORLA_SOURCE_DIR) / "content")) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            std::stringstream text;
+            text << in.rdbuf();
+            const std::string name = entry.path().filename().string();
+            if (name == "curriculum.json") curriculum = text.str();
+            files.emplace(name == "lessons.json" ? files.begin() : files.end(), name, text.str());
+        }
+        auto* c = new Contexts{
+            vorla::framework::Signal(vorla::LoadState<vorla::CurriculumDoc>::ready(*vorla::read_curriculum_view(curriculum))),
+            vorla::framework::Signal(vorla::LoadState<vorla::ContentRegistry>::ready(*vorla::build_registry(std::move(files))))};
+        return c;
+    }();
+    return *contexts;
+}
+
+struct RootProps {
+    bool operator==(const RootProps&) const = default;
+};
+
+inline vorla::framework::Node Root(const RootProps&) {
+    Contexts& c = sample_contexts();
+    vorla::framework::provide_context(vorla::Contenu{c.curriculum, c.registry});
+    vorla::framework::provide_context(vorla::CarnetCtx{c.carnet, c.synced});
+    vorla::framework::provide_context(vorla::OstrelCtx{c.hidden});
+    return vorla::routed_root(vorla::app_screens());
+}
+
+}  // namespace lesson_bench

@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include "fake_content.h"
+#include "framework/runtime.h"
+#include "framework/testing/driver.h"
+#include "platform_support.h"
+#include "web/app/app.h"
+#include "web/carnet/carnet.h"
+#include "web/foyer/foyer.h"
+#include "web/ostrel/ostrel.h"
+
+namespace vorla {
+namespace {
+
+using namespace framework;
+using framework::testing::Driver;
+using vorla::testing::EnvVar;
+using vorla::testing::FakeContent;
+using vorla::testing::minimal_files;
+using vorla::testing::read_file;
+using vorla::testing::TempDir;
+using vorla::testing::write_file;
+namespace fs = std::filesystem;
+
+constexpr std::string_view kBadge = "Brimo Vorla · 1.0.57";
+const std::string kCurriculum =
+    R"({"levels":[{"key":"cm1","label":"CM1","stage":"primaire","cycle":"Cycle 3","age":"9-10 ans","teacher":{"name":"Mme A","role":"maîtresse"},"fresco":"f.png","subjects":[{"key":"maths","title":"Maths","objectifs":[],"notions":[],"activites":[]}]}],"lessons":{},)"
+    R"("curricula":{"cm1/maths":[{"title":"D","chapters":[{"code":"C","title":"Ch","lessons":[{"code":"M-07","title":"Tables"}]}]}]}})";
+
+struct AppTest : ::testing::Test {
+    AppTest() {
+        content.files = minimal_files();
+        content.files["curriculum.json"] = kCurriculum;
+        content.loop = &d.loop();
+    }
+    void mount() { d.mount(component(AppWith, AppProps{content.fetch(), app_screens()})); }
+    bool waiting(std::string_view label) const {
+        return d.has_text("Chargement — " + std::string(label) + "…");
+    }
+    std::string panne_text() const {
+        if (!d.has_text("Le contenu n'a pas pu être chargé.")) return "(no Panne)";
+        return d.find("div p.text-muted-foreground").text;
+    }
+
+    TempDir dir;
+    EnvVar data{"XDG_DATA_HOME", dir.path().string()};
+    FakeContent content;
+    Driver d;
+};
+
+TEST_F(AppTest, TheHallWaitsForTheProgrammeThenShowsIt) {
+    content.delays["curriculum.json"] = 200;
+    mount();
+    d.run_until_idle();
+    EXPECT_EQ(d.path(), "/hall");
+    EXPECT_TRUE(waiting("le programme"));
+    EXPECT_TRUE(d.has_text(kBadge));
+    d.advance(200);
+    EXPECT_FALSE(waiting("le programme"));
+    EXPECT_EQ(panne_text(), "(no Panne)");
+    EXPECT_EQ(d.find("p.fixed").text, kBadge);
+    EXPECT_EQ(d.find("p.fixed").attr("class"),
+              "pointer-events-none fixed bottom-2 left-3 z-50 select-none text-[11px] text-muted-foreground/70 tabular-nums");
+}
+
+// The program's own root, as main mounts it: the platform's fetch (which this loop never runs).
+TEST_F(AppTest, TheProgramsRootMountsAsAComponentWithoutProps) {
+    EnvVar base("VORLA_BASE_URL", "http://127.0.0.1:" + std::to_string(vorla::testing::closed_port()));
+    Driver program;
+    program.mount(component(App));
+    EXPECT_EQ(program.path(), "/hall");
+    EXPECT_TRUE(program.has_text("Chargement — le programme…"));
+    EXPECT_TRUE(program.has_text(kBadge));
+    EXPECT_TRUE(program.reports().empty());
+}
+
+TEST_F(AppTest, AFailedProgrammeShowsPanneUntilTheProgramRestarts) {
+    content.failures["curriculum.json"] = "curriculum.json: HTTP 404 Not Found";
+    mount();
+    d.settle();
+    EXPECT_EQ(panne_text(), "curriculum.json: HTTP 404 Not Found");
+    EXPECT_TRUE(d.has_text(kBadge));
+    const auto retry = d.find_text("Réessayer");
+    ASSERT_TRUE(retry);
+    EXPECT_EQ(retry->href, "/hall");
+    d.click(*retry);
+    d.settle();
+    EXPECT_EQ(panne_text(), "curriculum.json: HTTP 404 Not Found");  // nothing is loaded again
+    EXPECT_EQ(content.counts["curriculum.json"], 2);
+    EXPECT_EQ(content.counts["lessons.json"], 1);
+}
+
+TEST_F(AppTest, TheLessonWaitsForTheExercisesAfterItsProgrammeAndShowsTheFailingText) {
+    content.delays["lessons.json"] = 500;
+    content.failures["fiches.json"] = "fiches.json: HTTP 500 Internal Server Error";
+    mount();
+    d.follow("/classe/cm1/maths/lecon/M-07");
+    d.advance(1);
+    EXPECT_TRUE(waiting("les exercices"));
+    d.settle();
+    EXPECT_EQ(panne_text(), "fiches.json: HTTP 500 Internal Server Error");
+    d.follow("/classe/cm1");
+    EXPECT_EQ(panne_text(), "(no Panne)");  // the class page needs only the programme
+}
+
+TEST_F(AppTest, BothLoadersFailWithTheirOwnTexts) {
+    content.failures["curriculum.json"] = "curriculum.json: error sending request for url (http://127.0.0.1:1/api/contenu/curriculum.json)";
+    content.files["lessons.json"] = "[";
+    mount();
+    d.settle();
+    EXPECT_EQ(panne_text(), content.failures["curriculum.json"]);
+    d.follow("/classe/cm1/maths/lecon/M-07");
+    EXPECT_EQ(panne_text(), content.failures["curriculum.json"]);  // the programme's text comes first
+}
+
+// A hall that reads the four contexts the root provides.
+struct Seen {
+    std::vector<std::string> lines;
+};
+Seen* g_seen = nullptr;
+Node ContextHall() {
+    const auto contenu = use_context<Contenu>();
+    const auto foyer = use_context<FoyerCtx>();
+    const auto carnet = use_context<CarnetCtx>();
+    const auto ostrel = use_context<OstrelCtx>();
+    g_seen->lines.push_back(std::string(contenu.curriculum.read().doc() ? "programme " : "") +
+                            "member=" + current_member(foyer).value_or("-") +
+                            " attempts=" + std::to_string(attempts_of(carnet.carnet, "k").size()) +
+                            " synced=" + carnet.synced_member.peek().value_or("-") +
+                            " hidden=" + (ostrel.hidden.read() ? "1" : "0"));
+    return empty();
+}
+
+TEST_F(AppTest, TheRootProvidesTheFourContextsAndTheStoredNotebook) {
+    const fs::path file = dir.path() / "virudav-vorla" / "etat" / "vorla.carnet.v1.json";
+    write_file(file, R"({"done":[],"attempts":{"k":[{"at":"t","errors":0,"total":1}]}})");
+    Seen seen;
+    g_seen = &seen;
+    ScreenTable screens = app_screens();
+    screens.hall = ContextHall;
+    d.mount(component(AppWith, AppProps{content.fetch(), screens}));
+    d.settle();
+    ASSERT_FALSE(seen.lines.empty());
+    EXPECT_EQ(seen.lines.back(), "programme member=- attempts=1 synced=- hidden=0");
+    g_seen = nullptr;
+}
+
+TEST_F(AppTest, ABrokenNotebookGivesAnEmptyOneAndStaysUntouched) {
+    const fs::path file = dir.path() / "virudav-vorla" / "etat" / "vorla.carnet.v1.json";
+    for (std::string broken : {std::string(""), std::string("{\"done\":[]}"), std::string("{\"done\":[],\"attempts\":{}}\xff")}) {
+        write_file(file, broken);
+        Seen seen;
+        g_seen = &seen;
+        ScreenTable screens = app_screens();
+        screens.hall = ContextHall;
+        Driver other;
+        FakeContent c;
+        c.files = content.files;
+        c.loop = &other.loop();
+        other.mount(component(AppWith, AppProps{c.fetch(), screens}));
+        other.settle();
+        EXPECT_EQ(seen.lines.back(), "programme member=- attempts=0 synced=- hidden=0");
+        EXPECT_EQ(read_file(file), broken);
+        g_seen = nullptr;
+    }
+}
+
+}  // namespace
+}  // namespace vorla

@@ -1,0 +1,352 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+
+#include <random>
+#include <set>
+
+#include "framework/runtime.h"
+#include "framework/testing/driver.h"
+#include "platform_support.h"
+#include "web/carnet/carnet.h"
+#include "web/foyer/foyer.h"
+
+namespace vorla {
+namespace {
+
+using framework::Node;
+using framework::Signal;
+using vorla::testing::EnvVar;
+using vorla::testing::read_file;
+using vorla::testing::TempDir;
+using vorla::testing::write_file;
+namespace fs = std::filesystem;
+
+// A state folder of its own for each test.
+struct CarnetFiles : ::testing::Test {
+    TempDir dir;
+    EnvVar data{"XDG_DATA_HOME", dir.path().string()};
+    fs::path file = dir.path() / "virudav-vorla" / "etat" / "vorla.carnet.v1.json";
+    CarnetCtx ctx{Signal<Carnet>(), Signal<std::optional<std::string>>()};
+
+    std::vector<fs::path> set_aside() const {
+        std::vector<fs::path> out;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(file.parent_path(), ec))
+            if (e.path().filename().string().starts_with("vorla.carnet.v1.json.unreadable-")) out.push_back(e.path());
+        return out;
+    }
+};
+
+TEST_F(CarnetFiles, TheFileAfterTwoAttemptsByteForByteAndReadBack) {
+    record_attempt(ctx, "cm1/maths/lesson/M-07", LessonAttempt{"2024-03-05T14:07:09.042Z", 1, 4, 73}, false);
+    record_attempt(ctx, "cm1/francais/recitation/fable", LessonAttempt{"2024-03-05T14:09:00.000Z", 0, 3, std::nullopt},
+                   true);
+    const std::string expected =
+        R"({"done":["cm1/francais/recitation/fable"],"attempts":{)"
+        R"("cm1/francais/recitation/fable":[{"at":"2024-03-05T14:09:00.000Z","errors":0,"total":3}],)"
+        R"("cm1/maths/lesson/M-07":[{"at":"2024-03-05T14:07:09.042Z","errors":1,"total":4,"seconds":73}]}})";
+    EXPECT_EQ(read_file(file), expected);
+    auto back = parse_carnet(read_file(file));
+    ASSERT_TRUE(back) << back.error();
+    EXPECT_EQ(*back, ctx.carnet.peek());
+    EXPECT_EQ(load_stored_carnet(), ctx.carnet.peek());
+    EXPECT_TRUE(set_aside().empty());
+}
+
+TEST_F(CarnetFiles, ABrokenNotebookIsKeptAsideNotLost) {
+    for (std::string broken : {std::string("{\"done\":[],\"attempts\":"), std::string(""), std::string("{\"done\":[]}"),
+                               std::string("{\"done\":[],\"attempts\":{}}\xff")}) {
+        SCOPED_TRACE(broken);
+        for (const auto& p : set_aside()) fs::remove(p);
+        write_file(file, broken);
+        EXPECT_EQ(load_stored_carnet(), Carnet{});  // read as empty, the file untouched
+        EXPECT_EQ(read_file(file), broken);
+        record_attempt(ctx, "k", LessonAttempt{"2024-01-01T00:00:00.000Z", 0, 1, 1}, false);
+        const auto aside = set_aside();
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(read_file(aside[0]), broken);
+        EXPECT_EQ(parse_carnet(read_file(file)).value_or(Carnet{}), ctx.carnet.peek());
+    }
+}
+
+TEST_F(CarnetFiles, ASaveMergesWhatAnotherWindowSavedMeanwhile) {
+    // Another window saved an attempt of the same lesson and a done key after this one started.
+    write_file(file, R"({"done":["a/b/test/x"],"attempts":{"k":[{"at":"2024-01-02T00:00:00.000Z","errors":2,"total":5}],)"
+                     R"("other":[{"at":"2024-01-01T00:00:00.000Z","errors":0,"total":1}]}})");
+    record_attempt(ctx, "k", LessonAttempt{"2024-01-01T12:00:00.000Z", 0, 5, 9}, false);
+    auto saved = parse_carnet(read_file(file));
+    ASSERT_TRUE(saved) << saved.error();
+    EXPECT_EQ(saved->done, std::vector<std::string>{"a/b/test/x"});
+    ASSERT_EQ(saved->attempts.at("k").size(), 2u);
+    EXPECT_EQ(saved->attempts.at("k")[0].at, "2024-01-01T12:00:00.000Z");  // ordered by time
+    EXPECT_EQ(saved->attempts.at("other").size(), 1u);
+    // This window's notebook keeps what it had; the next save merges again.
+    EXPECT_EQ(ctx.carnet.peek().attempts.size(), 1u);
+}
+
+TEST_F(CarnetFiles, RecordingAndMarkingDone) {
+    record_attempt(ctx, "r", LessonAttempt{"t1", 0, 3, std::nullopt}, true);
+    record_attempt(ctx, "r", LessonAttempt{"t2", 0, 3, std::nullopt}, true);  // already done: attempt only
+    record_attempt(ctx, "l", LessonAttempt{"t3", 1, 4, 2}, false);            // never touches done
+    EXPECT_EQ(ctx.carnet.peek().done, std::vector<std::string>{"r"});
+    EXPECT_EQ(attempts_of(ctx.carnet, "r").size(), 2u);
+    EXPECT_TRUE(attempts_of(ctx.carnet, "none").empty());
+    mark_acquired(ctx, {"a", "r", "b", "a"});
+    EXPECT_EQ(ctx.carnet.peek().done, (std::vector<std::string>{"r", "a", "b"}));
+    EXPECT_TRUE(is_done(ctx.carnet, "b"));
+    EXPECT_FALSE(is_done(ctx.carnet, "l"));
+    EXPECT_EQ(count_done(ctx.carnet, {"a", "a", "l", "r"}), 3u);
+    EXPECT_EQ(count_done(ctx.carnet, {}), 0u);
+    fs::remove(file);
+    mark_acquired(ctx, {});  // saves even when nothing was added
+    EXPECT_EQ(parse_carnet(read_file(file)).value_or(Carnet{}), ctx.carnet.peek());
+    EXPECT_EQ(lesson_item_key("cm1", "maths", "M-07"), "cm1/maths/lesson/M-07");
+}
+
+TEST(CarnetPaths, WithoutAStatePathNothingIsSavedAndTheNotebookStillWorks) {
+    TempDir dir;
+    write_file(dir.path() / "file", "");
+    EnvVar data("XDG_DATA_HOME", (dir.path() / "file").string());  // no folder can be made under a file
+    const CarnetCtx ctx{Signal<Carnet>(), Signal<std::optional<std::string>>()};
+    record_attempt(ctx, "k", LessonAttempt{"t", 0, 1, 1}, true);
+    EXPECT_TRUE(is_done(ctx.carnet, "k"));
+    EXPECT_EQ(load_stored_carnet(), Carnet{});
+}
+
+TEST(CarnetDocument, ReadingRules) {
+    struct Case {
+        std::string text;
+        std::optional<std::string> error;  // nothing: reads
+    };
+    const std::string head = R"({"done":[],"attempts":{"k":[)";
+    const std::vector<Case> cases = {
+        {R"({"done":[]})", "missing field `attempts` at line 1 column 11"},
+        {R"({"attempts":{}})", "missing field `done` at line 1 column 15"},
+        {R"({"done":[],"attempts":{},"extra":{"x":[1]}})", std::nullopt},
+        {head + R"({"at":"t","errors":0,"total":1,"seconds":null,"more":true}]}})", std::nullopt},
+        {head + R"({"at":"t","errors":-3,"total":1}]}})", std::nullopt},
+        {head + R"({"at":"t","errors":-9223372036854775808,"total":9223372036854775807}]}})", std::nullopt},
+        {head + R"({"at":"t","errors":1.0,"total":1}]}})",
+         "invalid type: floating point `1.0`, expected i64 at line 1 column 50"},
+        {head + R"({"at":"t","errors":1e300,"total":1}]}})",
+         "invalid type: floating point `1" + std::string(300, '0') + ".0`, expected i64 at line 1 column 52"},
+        {head + R"({"at":"t","errors":18446744073709551616,"total":1}]}})",
+         "invalid type: floating point `18446744073709552000.0`, expected i64 at line 1 column 67"},
+        {head + R"({"at":"t","errors":9223372036854775808,"total":1}]}})",
+         "invalid value: integer `9223372036854775808`, expected i64 at line 1 column 66"},
+        {head + R"({"at":"t","errors":-9223372036854775809,"total":1}]}})",
+         "invalid type: floating point `-9223372036854776000.0`, expected i64 at line 1 column 67"},
+        {head + R"({"at":"t","errors":0,"total":1,"seconds":1.5}]}})",
+         "invalid type: floating point `1.5`, expected i64 at line 1 column 72"},
+        {head + R"({"at":"t","errors":0,"total":1,"total":2}]}})", "duplicate field `total` at line 1 column 66"},
+        {head + R"(["t",0,1],["u",0,1,5],["v",0,1,null]]}})", std::nullopt},
+        {head + R"(["t",0]]}})", "invalid length 2, expected struct LessonAttempt with 4 elements at line 1 column 35"},
+        {R"([["k"],{}])", std::nullopt},
+        {R"({"done":[],"attempts":{}} x)", "trailing characters at line 1 column 27"},
+    };
+    for (const Case& c : cases) {
+        auto read = parse_carnet(c.text);
+        if (!c.error) {
+            EXPECT_TRUE(read) << c.text << ": " << read.error();
+            continue;
+        }
+        ASSERT_FALSE(read) << c.text;
+        EXPECT_EQ(read.error(), *c.error) << c.text;
+    }
+    // Written back: the extra member and the null are dropped, the minus sign stays.
+    auto c = parse_carnet(head + R"({"at":"t","errors":-3,"total":1,"seconds":null,"x":1}]},"y":2})");
+    ASSERT_TRUE(c);
+    EXPECT_EQ(write_carnet(*c), R"({"done":[],"attempts":{"k":[{"at":"t","errors":-3,"total":1}]}})");
+}
+
+TEST(CarnetDocument, TextsAreEscapedAsJsonRequiresAndNoFurther) {
+    Carnet c;
+    c.done = {"q\"b\\s\b\t\n\f\r\x01\x1f é ☃ /"};
+    c.attempts[""] = {};
+    EXPECT_EQ(write_carnet(c), "{\"done\":[\"q\\\"b\\\\s\\b\\t\\n\\f\\r\\u0001\\u001f é ☃ /\"],\"attempts\":{\"\":[]}}");
+    EXPECT_EQ(parse_carnet(write_carnet(c)).value_or(Carnet{}), c);
+}
+
+TEST(CarnetMerge, PulledNotebooksJoinByTheirAtTexts) {
+    Carnet local;
+    local.done = {"a"};
+    local.attempts["k"] = {{"2024-01-02T00:00:00.000Z", 1, 4, 1}, {"2024-01-01T00:00:00.000Z", 0, 4, 1}};
+    local.attempts["untouched"] = {{"2024-01-09T00:00:00.000Z", 0, 1, 1}, {"2024-01-08T00:00:00.000Z", 0, 1, 1}};
+    Carnet pulled;
+    pulled.done = {"b", "a", "b"};
+    pulled.attempts["k"] = {{"2024-01-02T00:00:00.000Z", 9, 9, 9},   // same at: one attempt, the local one kept
+                            {"2024-01-01T12:00:00.000Z", 2, 4, 3},   // new: in time order
+                            {"2024-01-01T12:00:00.000Z", 3, 4, 3}};  // same at as the one just added
+    pulled.attempts["empty"] = {};
+    merge_carnet(local, pulled);
+    EXPECT_EQ(local.done, (std::vector<std::string>{"a", "b"}));
+    ASSERT_EQ(local.attempts.at("k").size(), 3u);
+    EXPECT_EQ(local.attempts.at("k")[0], (LessonAttempt{"2024-01-01T00:00:00.000Z", 0, 4, 1}));
+    EXPECT_EQ(local.attempts.at("k")[1], (LessonAttempt{"2024-01-01T12:00:00.000Z", 2, 4, 3}));
+    EXPECT_EQ(local.attempts.at("k")[2], (LessonAttempt{"2024-01-02T00:00:00.000Z", 1, 4, 1}));
+    EXPECT_EQ(local.attempts.at("untouched")[0].at, "2024-01-09T00:00:00.000Z");  // not sorted
+    EXPECT_TRUE(local.attempts.at("empty").empty());
+    EXPECT_NE(write_carnet(local).find("\"empty\":[]"), std::string::npos);
+}
+
+TEST(CarnetReports, BodiesListTheirMembersInByteOrder) {
+    EXPECT_EQ(attempt_report("cm1/maths/lesson/M-07", LessonAttempt{"t", 1, 4, 73}, false, "e-7"),
+              R"({"errors":1,"itemKey":"cm1/maths/lesson/M-07","markDone":false,"membre":"e-7","seconds":73,"total":4})");
+    EXPECT_EQ(attempt_report("k", LessonAttempt{"t", 0, 3, std::nullopt}, true, "e-7"),
+              R"({"errors":0,"itemKey":"k","markDone":true,"membre":"e-7","seconds":null,"total":3})");
+    EXPECT_EQ(acquis_report({"b", "a", "b"}, "e-7"), R"({"itemKeys":["b","a","b"],"membre":"e-7"})");
+}
+
+struct SyncProps {
+    FoyerCtx foyer;
+    CarnetCtx carnet;
+    int* runs;
+    bool operator==(const SyncProps&) const = default;
+};
+
+Node Syncing(const SyncProps& p) {
+    framework::use_effect([p] {
+        ++*p.runs;
+        sync_carnet_member(p.foyer, p.carnet);
+    });
+    return framework::button({.on_click = [c = p.carnet] {
+                                 record_attempt(c, "k", LessonAttempt{"t", 0, 1, 1}, false);
+                                 mark_acquired(c, {"k"});
+                             }},
+                             "fin");
+}
+
+// The sync effect stores a new current member once, pulls (the platform's seam fails at once, so
+// nothing changes), and is not re-run by its own write; a member's attempts are then reported
+// through the same seam, which sends nothing.
+TEST_F(CarnetFiles, TheSyncEffectFollowsTheCurrentMember) {
+    const FoyerCtx foyer{Signal<PupilsState>(PupilsState{}), Signal<std::optional<std::string>>(std::string("e-7")),
+                         Signal<std::vector<Etablissement>>(), Signal<std::vector<Inscription>>(),
+                         Signal<std::optional<std::string>>()};
+    int runs = 0;
+    framework::testing::Driver d;
+    d.mount(framework::component(Syncing, SyncProps{foyer, ctx, &runs}));
+    d.settle();
+    EXPECT_EQ(ctx.synced_member.peek(), std::nullopt);  // pupils loading: no member
+    foyer.selected.set(std::string("e-8"));             // not read while the pupils are not ready
+    d.settle();
+    EXPECT_EQ(runs, 1);
+    foyer.pupils.set(PupilsState{PupilsState::Ready{{Eleve{"e-8", "Léa", {}, {}}}}});
+    d.settle();
+    EXPECT_EQ(ctx.synced_member.peek(), "e-8");
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(ctx.carnet.peek(), Carnet{});
+    d.click("button");  // reports spawned as tasks of the screen
+    d.settle();
+    EXPECT_EQ(ctx.carnet.peek().attempts.at("k").size(), 1u);
+    EXPECT_TRUE(d.reports().empty());
+}
+
+// ---- The notebook across processes --------------------------------------------------------------
+
+struct Writer {
+    pid_t pid = -1;
+    int out = -1;
+    std::string got;  // what it printed so far
+};
+
+Writer start_writer(const std::string& prefix, long count, const std::string& key) {
+    int fds[2];
+    if (pipe(fds) != 0) throw std::runtime_error("pipe");
+    Writer w;
+    w.pid = fork();
+    if (w.pid == 0) {
+        dup2(fds[1], 1);
+        close(fds[0]);
+        close(fds[1]);
+        const std::string n = std::to_string(count);
+        execl(CARNET_WRITER, CARNET_WRITER, prefix.c_str(), n.c_str(), key.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    w.out = fds[0];
+    return w;
+}
+
+// Blocks until the writer has confirmed its first save.
+void await_first_save(Writer& w) {
+    char c;
+    while (w.got.find('\n') == std::string::npos && read(w.out, &c, 1) == 1) w.got.push_back(c);
+}
+
+// Waits for the writer (after killing it, if asked) and gives the indices whose save returned.
+std::vector<long> finish_writer(Writer w, bool kill_it) {
+    if (kill_it) kill(w.pid, SIGKILL);
+    int status = 0;
+    waitpid(w.pid, &status, 0);
+    std::string text = std::move(w.got);
+    char buffer[4096];
+    for (ssize_t n; (n = read(w.out, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+    close(w.out);
+    if (!kill_it) {
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    std::vector<long> done;
+    std::size_t start = 0;
+    for (std::size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1)
+        done.push_back(std::stol(text.substr(start, nl - start)));
+    return done;
+}
+
+std::string at_of(const std::string& prefix, long i) {
+    char at[64];
+    std::snprintf(at, sizeof at, "%s-%06ld", prefix.c_str(), i);
+    return at;
+}
+
+TEST_F(CarnetFiles, AProcessKilledWhileSavingLeavesAValidNotebookWithEverySavedAttempt) {
+    std::mt19937 rng(20240305);
+    std::set<std::string> confirmed;
+    int killed_mid_run = 0;
+    for (int run = 0; run < 200; ++run) {
+        const std::string prefix = "r" + std::to_string(run);
+        Writer w = start_writer(prefix, 1'000'000, "cm1/maths/lesson/M-07");
+        // Every other run is killed at any moment from its start, the others at any moment after
+        // their first save, so that most kills land inside a later save whatever the machine's load.
+        if (run % 2 == 1) await_first_save(w);
+        usleep(std::uniform_int_distribution<int>(0, 40'000)(rng));
+        const std::vector<long> saved = finish_writer(std::move(w), true);
+        killed_mid_run += saved.empty() ? 0 : 1;
+        for (long i : saved) confirmed.insert(at_of(prefix, i));
+
+        if (!fs::exists(file)) {
+            ASSERT_TRUE(confirmed.empty()) << "run " << run;
+            continue;
+        }
+        auto carnet = parse_carnet(read_file(file));
+        ASSERT_TRUE(carnet) << "run " << run << ": " << carnet.error();
+        std::set<std::string> on_disk;
+        for (const auto& [key, list] : carnet->attempts)
+            for (const LessonAttempt& a : list) on_disk.insert(a.at);
+        for (const std::string& at : confirmed) ASSERT_TRUE(on_disk.count(at)) << "run " << run << ": " << at << " lost";
+        ASSERT_TRUE(set_aside().empty()) << "run " << run;
+    }
+    EXPECT_GE(killed_mid_run, 100);
+}
+
+TEST_F(CarnetFiles, TwoProcessesRecordingAtOnceKeepBothAttemptSeries) {
+    constexpr long kEach = 60;
+    Writer a = start_writer("a", kEach, "shared");
+    Writer b = start_writer("b", kEach, "shared");
+    const auto saved_a = finish_writer(a, false);
+    const auto saved_b = finish_writer(b, false);
+    ASSERT_EQ(saved_a.size(), static_cast<std::size_t>(kEach));
+    ASSERT_EQ(saved_b.size(), static_cast<std::size_t>(kEach));
+    auto carnet = parse_carnet(read_file(file));
+    ASSERT_TRUE(carnet) << carnet.error();
+    const auto& list = carnet->attempts.at("shared");
+    std::set<std::string> ats;
+    for (const LessonAttempt& x : list) ats.insert(x.at);
+    EXPECT_EQ(ats.size(), static_cast<std::size_t>(2 * kEach));
+    EXPECT_EQ(list.size(), static_cast<std::size_t>(2 * kEach));
+    EXPECT_TRUE(std::is_sorted(list.begin(), list.end(), [](const auto& x, const auto& y) { return x.at < y.at; }));
+}
+
+}  // namespace
+}  // namespace vorla

@@ -1,0 +1,169 @@
+#pragma once
+
+// The screens' picture of the school programme (the curriculum view read from "curriculum.json"),
+// its lookups, and the two loaders that fill the content context once per run.
+
+#include <expected>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "core/content/registry.h"
+#include "framework/signal.h"
+#include "framework/task.h"
+#include "web/platform/desktop/desktop.h"
+
+namespace vorla {
+
+// ---- Curriculum view records -------------------------------------------------------------------
+
+struct TeacherUi {
+    std::string name;
+    std::string role;
+    bool operator==(const TeacherUi&) const = default;
+};
+
+struct SubjectUi {
+    std::string key;
+    std::string title;
+    std::optional<std::string> icon;
+    std::optional<std::string> note;
+    std::vector<std::string> objectifs;
+    std::vector<std::string> notions;
+    std::vector<std::string> activites;
+    bool operator==(const SubjectUi&) const = default;
+};
+
+struct LevelUi {
+    std::string key;
+    std::string label;
+    std::string stage;
+    std::string cycle;
+    std::string age;
+    TeacherUi teacher;
+    std::string fresco;
+    std::vector<SubjectUi> subjects;
+    bool operator==(const LevelUi&) const = default;
+};
+
+struct LessonRefUi {
+    std::string code;
+    std::string title;
+    bool operator==(const LessonRefUi&) const = default;
+};
+
+struct ChapterUi {
+    std::string code;
+    std::string title;
+    std::vector<LessonRefUi> lessons;
+    bool operator==(const ChapterUi&) const = default;
+};
+
+struct DomainUi {
+    std::string title;
+    std::vector<ChapterUi> chapters;
+    bool operator==(const DomainUi&) const = default;
+};
+
+struct CurriculumDoc {
+    std::vector<LevelUi> levels;
+    std::unordered_map<std::string, std::vector<DomainUi>> curricula;  // by lesson group id
+    bool operator==(const CurriculumDoc&) const = default;
+};
+
+// One row of a subject's flattened lesson list; every member an owned copy.
+struct SubjectLesson {
+    std::string code;
+    std::string title;
+    std::string domain;  // title of the domain that holds the lesson
+    ChapterUi chapter;   // the chapter that holds it, with its whole lesson list
+    bool operator==(const SubjectLesson&) const = default;
+};
+
+// The whole text of "curriculum.json" as the curriculum view (nothing but white space after it),
+// or the JSON reader's error description.
+std::expected<CurriculumDoc, std::string> read_curriculum_view(std::string_view text);
+
+// The domains stored under a lesson group id ("cm1/maths"); empty when the id is not there.
+const std::vector<DomainUi>& subject_domains(const CurriculumDoc& doc, std::string_view group_id);
+// The group's lessons in curriculum order (domain, chapter, lesson); empty when the id is not there.
+std::vector<SubjectLesson> subject_lessons(const CurriculumDoc& doc, std::string_view group_id);
+// The levels whose stage is the key, in the order of `levels`.
+std::vector<const LevelUi*> levels_of_stage(const std::vector<LevelUi>& levels, std::string_view stage);
+// The first level whose key is the key, or null.
+const LevelUi* find_level(const std::vector<LevelUi>& levels, std::string_view key);
+
+// ---- The content context -----------------------------------------------------------------------
+
+// The value of each content signal: loading, ready (a shared read-only document; copying the state
+// copies the handle), or failed with one text.
+template <class T>
+struct LoadState {
+    struct Loading {
+        bool operator==(const Loading&) const = default;
+    };
+    struct Ready {
+        std::shared_ptr<const T> doc;
+        bool operator==(const Ready&) const = default;  // the same document
+    };
+    struct Failed {
+        std::string message;
+        bool operator==(const Failed&) const = default;
+    };
+    std::variant<Loading, Ready, Failed> value;
+
+    static LoadState ready(T doc) { return LoadState{Ready{std::make_shared<const T>(std::move(doc))}}; }
+    static LoadState failed(std::string message) { return LoadState{Failed{std::move(message)}}; }
+
+    bool loading() const { return std::holds_alternative<Loading>(value); }
+    // The document when ready, else null.
+    const T* doc() const {
+        const Ready* r = std::get_if<Ready>(&value);
+        return r ? r->doc.get() : nullptr;
+    }
+    // The failure text when failed, else null.
+    const std::string* failure() const {
+        const Failed* f = std::get_if<Failed>(&value);
+        return f ? &f->message : nullptr;
+    }
+    bool operator==(const LoadState&) const = default;
+};
+
+struct Contenu {
+    framework::Signal<LoadState<CurriculumDoc>> curriculum;
+    framework::Signal<LoadState<ContentRegistry>> registry;
+    bool operator==(const Contenu&) const = default;  // the same signals
+};
+
+// ---- Loading -----------------------------------------------------------------------------------
+
+// Where content files come from: the platform's fetch with its disk cache, or a test's stand-in.
+using ContentFetch = std::function<framework::Task<platform::FetchResult>(std::string)>;
+
+// The named content files that the registry loader always fetches besides the banks.
+inline constexpr std::string_view kNamedContentFiles[] = {"coded-registry.json", "conjugations.json", "geo.json",
+                                                          "curriculum.json",     "fiches-engine.json", "fiches.json"};
+
+// "curriculum.json" read as the curriculum view; writes the signal once.
+framework::Task<void> load_curriculum_view(framework::Signal<LoadState<CurriculumDoc>> curriculum,
+                                           ContentFetch fetch = platform::fetch_content);
+// "lessons.json", then the byte-sorted set of its bank files and the six named files, all at once;
+// the first failure in that order wins; else the registry built from them. Writes the signal once.
+framework::Task<void> load_content(framework::Signal<LoadState<ContentRegistry>> registry,
+                                   ContentFetch fetch = platform::fetch_content);
+
+// The fetch outcome with its file name, so that each outcome of the joined wait names its file.
+using NamedFetch = std::pair<std::string, platform::FetchResult>;
+framework::Task<NamedFetch> fetch_named(ContentFetch fetch, std::string name);
+
+// The files that the registry loader fetches after "lessons.json", in the order it hands them on:
+// the index's bank files and the six named files, sorted by bytes, each once. Or the reader's error.
+std::expected<std::vector<std::string>, std::string> content_fetch_list(std::string_view lessons_text);
+
+}  // namespace vorla

@@ -1,0 +1,34 @@
+#include "web/screens/answer.h"
+
+#include <cstddef>
+
+namespace vorla {
+
+namespace {
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The place of the point in an optional minus, digits, a point and digits; npos otherwise.
+std::size_t decimal_point_of(std::string_view text) {
+    std::size_t i = !text.empty() && text[0] == '-' ? 1 : 0;
+    const std::size_t first = i;
+    while (i < text.size() && is_digit(text[i])) ++i;
+    if (i == first || i == text.size() || text[i] != '.') return std::string_view::npos;
+    const std::size_t point = i++;
+    const std::size_t fraction = i;
+    while (i < text.size() && is_digit(text[i])) ++i;
+    if (i == fraction || i != text.size()) return std::string_view::npos;
+    return point;
+}
+
+}  // namespace
+
+bool same_answer(std::string_view given, std::string_view expected) {
+    if (given == expected) return true;
+    const std::size_t point = decimal_point_of(expected);
+    if (point == std::string_view::npos || given.size() != expected.size()) return false;
+    return given.substr(0, point) == expected.substr(0, point) && given[point] == ',' &&
+           given.substr(point + 1) == expected.substr(point + 1);
+}
+
+}  // namespace vorla

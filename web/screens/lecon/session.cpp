@@ -1,0 +1,271 @@
+// The question view of a running series, with its answer step and pause, and the recap card.
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/engine/numbers.h"
+#include "framework/runtime.h"
+#include "web/platform/desktop/desktop.h"
+#include "web/platform/desktop/text.h"
+#include "web/screens/answer.h"
+#include "web/screens/lecon/lecon.h"
+#include "web/ui/visuel.h"
+#include "web/ui/widgets.h"
+
+namespace vorla {
+
+using framework::Node;
+using framework::Signal;
+
+namespace {
+
+// The view's state. Handlers and the pause task share it through these handles and read it when
+// they run, never as a render saw it.
+struct SessionState {
+    LessonClock clock;
+    std::uint64_t started_ms = 0;
+    Signal<std::uint64_t> index{0};
+    Signal<std::uint64_t> errors{0};
+    Signal<std::string> input{std::string()};
+    Signal<AnswerFeedback> feedback{AnswerFeedback::Unanswered};
+    // The last question is answered and its pause runs: if the view goes before the pause ends
+    // (the pupil leaves the screen or the lesson), the series is reported from the drop hook, so
+    // that the attempt is kept.
+    std::shared_ptr<bool> finish_pending = std::make_shared<bool>(false);
+    bool operator==(const SessionState&) const = default;
+};
+
+std::int64_t elapsed_seconds(const SessionState& state) {
+    const auto now = static_cast<std::int64_t>(state.clock.now_ms() & INT64_MAX);
+    const std::int64_t seconds = (now - static_cast<std::int64_t>(state.started_ms & INT64_MAX)) / 1000;
+    return seconds < 1 ? 1 : seconds;
+}
+
+// The question that an answer control was rendered for, bound to its handlers.
+struct AnswerTarget {
+    std::uint64_t k = 0;
+    std::uint64_t n = 0;
+    std::string expected;
+    framework::Callback<void(std::uint64_t)> on_next;
+    framework::Callback<void(std::uint64_t, std::int64_t)> on_finish;
+};
+
+framework::Task<void> after_answer(SessionState state, AnswerTarget target) {
+    co_await platform::sleep_ms(kAnswerPauseMs);
+    state.feedback.set(AnswerFeedback::Unanswered);
+    state.input.set(std::string());
+    if (target.k + 1 < target.n) {
+        state.index.set(target.k + 1);
+        target.on_next(target.k + 1);
+        co_return;
+    }
+    *state.finish_pending = false;
+    target.on_finish(state.errors.peek(), elapsed_seconds(state));
+}
+
+// The answer step for question k: the page that showed question k gave this answer.
+void check_answer(const SessionState& state, const AnswerTarget& target, std::string answer) {
+    // A late click or submit from an earlier question's page, or a second one during the pause.
+    if (state.index.peek() != target.k) return;
+    if (state.feedback.peek() != AnswerFeedback::Unanswered) return;
+    const bool right = same_answer(platform::trim_white(answer), target.expected);
+    state.feedback.set(right ? AnswerFeedback::Right : AnswerFeedback::Wrong);
+    if (!right) state.errors.set(state.errors.peek() + 1);
+    if (target.k + 1 == target.n) *state.finish_pending = true;
+    framework::spawn(after_answer(state, target));
+}
+
+// The typed-answer form of one question, a component of its own per question (and per return
+// from a review), so that each question gets a new field that the page focuses.
+struct AnswerFormProps {
+    std::string value;
+    bool disabled = false;
+    framework::Callback<void(const std::string&)> on_input;
+    framework::Callback<void()> on_submit;
+    bool operator==(const AnswerFormProps&) const = default;
+};
+
+Node AnswerForm(const AnswerFormProps& props) {
+    using namespace framework;
+    Attrs button_attrs{.cls = "rounded-md bg-nuit px-5 py-2 font-semibold text-white hover:bg-nuit-survol "
+                              "disabled:opacity-50",
+                       .attrs = {{"type", "submit"}}};
+    if (props.disabled) button_attrs.attrs.emplace_back("disabled", "");
+    auto on_input = props.on_input;
+    auto on_submit = props.on_submit;
+    return form({.cls = "mt-8 flex justify-center gap-2", .on_submit = [on_submit](const FormValues&) { on_submit(); }},
+                input({.cls = "w-48 rounded-md border bg-background px-4 py-2 text-center text-lg tabular-nums "
+                              "focus:outline-none focus:ring-2 focus:ring-or",
+                       .attrs = {{"type", "text"},
+                                 {"aria-label", "Votre réponse"},
+                                 {"inputmode", "numeric"},
+                                 {"autocomplete", "off"},
+                                 {"autofocus", ""},
+                                 {"value", props.value}},
+                       .on_input = [on_input](const std::string& v) { on_input(v); }}),
+                button(std::move(button_attrs), "Valider"));
+}
+
+Node icon(std::string name, std::string cls) { return framework::component(Icon, IconProps{std::move(name), std::move(cls)}); }
+
+}  // namespace
+
+Node LessonSession(const LessonSessionProps& props) {
+    using namespace framework;
+    const SessionState state = use_signal_with([] {
+                                   SessionState s;
+                                   s.clock = lesson_clock();
+                                   s.started_ms = s.clock.now_ms();
+                                   return s;
+                               }).peek();
+    {
+        const auto on_finish = props.on_finish;
+        use_drop([state, on_finish] {
+            if (!*state.finish_pending) return;
+            *state.finish_pending = false;
+            // Drop hooks run inside the render that removes the view, where notebook writes wait
+            // for the render's end: the report runs then, so that the save holds the attempt.
+            auto report = [state, on_finish] { on_finish(state.errors.peek(), elapsed_seconds(state)); };
+            if (framework::Runtime* rt = framework::current_runtime()) rt->defer(report);
+            else report();
+        });
+    }
+
+    const std::uint64_t n = props.questions.size();
+    const std::uint64_t k = state.index.read();
+    if (k >= n) return empty();
+    const Question& q = props.questions[k];
+    const AnswerFeedback feedback = state.feedback.read();
+    const json::Value* figure = q.figure ? &*q.figure : nullptr;
+    const std::optional<VisuelContent> content = figure_from_json(figure);
+
+    std::vector<Node> card;
+    card.push_back(div({.cls = "flex items-center gap-4"},
+                       p({.cls = "flex-none font-semibold text-muted-foreground text-xs uppercase tracking-wider "
+                                 "tabular-nums"},
+                         "Question " + std::to_string(k + 1) + " / " + std::to_string(n)),
+                       div({.cls = "flex-1"}, component(ProgressBar, ProgressBarProps{k, n, "bg-border"}))));
+    card.push_back(p({.cls = "mt-6 text-balance text-center font-heading font-bold text-2xl leading-snug sm:text-3xl"},
+                     q.prompt));
+    if (content)
+        card.push_back(div({.cls = "mx-auto mt-6 w-full max-w-md"},
+                           component(Visuel, VisuelProps{*content, std::nullopt})));
+
+    const auto answer = [state, target = AnswerTarget{k, n, q.answer, props.on_next, props.on_finish}](std::string text) {
+        check_answer(state, target, std::move(text));
+    };
+    if (q.multiple_choice) {
+        std::vector<Node> buttons;
+        if (q.choices) {
+            buttons.reserve(q.choices->size());
+            for (const std::string& choice : *q.choices) {
+                std::string cls = "min-h-12 min-w-16 whitespace-normal rounded-md border px-4 py-2 text-center text-lg "
+                                  "hover:bg-muted/40";
+                if (feedback != AnswerFeedback::Unanswered && choice == q.answer) cls += " bg-or/30";
+                if (feedback == AnswerFeedback::Wrong && choice != q.answer) cls += " opacity-40";
+                buttons.push_back(button({.cls = std::move(cls),
+                                          .attrs = {{"type", "button"}},
+                                          .on_click = [answer, choice] { answer(choice); }},
+                                         choice));
+            }
+        }
+        card.push_back(element("div", {.cls = "mt-8 flex flex-wrap justify-center gap-3"}, std::move(buttons)));
+    } else {
+        const std::string& value = state.input.read();
+        const bool blank = platform::trim_white(value).empty();
+        const Signal<std::string> input = state.input;
+        card.push_back(component(
+            AnswerForm,
+            AnswerFormProps{.value = value,
+                            .disabled = blank || feedback != AnswerFeedback::Unanswered,
+                            .on_input = [input](const std::string& v) { input.set(v); },
+                            .on_submit =
+                                [answer, input] {
+                                    const std::string_view typed = platform::trim_white(input.peek());
+                                    if (!typed.empty()) answer(std::string(typed));
+                                }},
+            std::to_string(k) + "." + std::to_string(props.round)));
+    }
+
+    switch (feedback) {
+    case AnswerFeedback::Unanswered:
+        card.push_back(p({.cls = "mt-6 min-h-6 text-center font-semibold text-sm", .attrs = {{"aria-live", "polite"}}},
+                         ""));
+        break;
+    case AnswerFeedback::Right:
+        card.push_back(p({.cls = "mt-6 min-h-6 text-center font-semibold text-[#0E9F8E] text-sm",
+                          .attrs = {{"aria-live", "polite"}}},
+                         "✦ Juste !"));
+        break;
+    case AnswerFeedback::Wrong:
+        card.push_back(p({.cls = "mt-6 min-h-6 text-center font-semibold text-red-600 text-sm",
+                          .attrs = {{"aria-live", "polite"}}},
+                         "La bonne réponse était " + q.answer));
+        break;
+    }
+    return element("div", {.cls = "rounded-2xl border bg-card p-4 shadow-sm sm:p-6"}, std::move(card));
+}
+
+std::int64_t recap_note(std::uint64_t errors, std::uint64_t total) {
+    if (total == 0) return 0;
+    const double note = std::round((static_cast<double>(total) - static_cast<double>(errors)) /
+                                   static_cast<double>(total) * 20);
+    return note < 0 ? 0 : saturate_floor<std::int64_t>(note);
+}
+
+std::string recap_time_text(std::int64_t seconds) {
+    if (seconds < 60) return format_int(seconds) + " s";
+    const std::int64_t rest = seconds % 60;
+    return format_int(seconds / 60) + " min " + (rest < 10 ? "0" : "") + format_int(rest) + " s";
+}
+
+Node RecapRow(const RecapRowProps& props) {
+    using namespace framework;
+    return div({.cls = "flex items-center justify-between gap-4 border-b py-3 last:border-b-0"},
+               div({.cls = "flex flex-col"}, p({.cls = "font-semibold text-sm"}, props.label),
+                   p({.cls = "text-[11px] text-muted-foreground uppercase tracking-wider"}, props.sublabel)),
+               p({.cls = "font-semibold text-lg text-or-sombre-survol tabular-nums"}, props.value));
+}
+
+Node LessonRecapCard(const LessonRecapCardProps& props) {
+    using namespace framework;
+    const LessonRecap& r = props.recap;
+    const std::string note = format_int(recap_note(r.errors, r.total));
+    const auto on_review = props.on_review;
+    const auto on_continue = props.on_continue;
+    const std::optional<std::string> next_code = r.next_code;
+    constexpr const char* caption = "font-semibold text-[11px] text-muted-foreground uppercase tracking-wider";
+    return div(
+        {.cls = "fixed inset-0 z-50 flex items-center justify-center bg-nuit-profonde/60 p-6 backdrop-blur-sm"},
+        div({.cls = "w-full max-w-md rounded-2xl border bg-card p-6 shadow-2xl",
+             .attrs = {{"role", "dialog"}, {"aria-modal", "true"}, {"aria-label", "Leçon terminée"}}},
+            p({.cls = "font-semibold text-or-sombre-survol text-xs uppercase tracking-widest"}, "Leçon terminée"),
+            h2({.cls = "mt-1 font-heading font-bold text-2xl leading-tight"}, r.title),
+            div({.cls = "mt-4 flex flex-col"},
+                component(RecapRow, RecapRowProps{"Temps passé", "sur cette leçon", recap_time_text(r.seconds)}),
+                component(RecapRow, RecapRowProps{"Erreurs traquées", "sur " + std::to_string(r.total) + " questions",
+                                                  std::to_string(r.errors)}),
+                component(RecapRow, RecapRowProps{"Note", "de la séance", note + "/20"}),
+                component(RecapRow, RecapRowProps{"Étoile de la leçon", "allumée", "+10"})),
+            div({.cls = "mt-4 flex items-end justify-between gap-6 rounded-xl bg-muted/40 p-4"},
+                div({.cls = "flex flex-col"}, p({.cls = caption}, "Score de la séance"),
+                    p({.cls = "font-heading font-bold text-3xl text-or-sombre-survol tabular-nums"}, "+10")),
+                div({.cls = "flex w-36 flex-col items-end gap-1"}, p({.cls = caption}, r.chapter_label),
+                    p({.cls = "tabular-nums"}, strong({.cls = "font-bold"}, std::to_string(r.chapter_done)),
+                      span({.cls = "text-muted-foreground"}, " / " + std::to_string(r.chapter_total))),
+                    component(ProgressBar, ProgressBarProps{r.chapter_done, r.chapter_total, "bg-or/20"}))),
+            div({.cls = "mt-6 flex items-center justify-between gap-3"},
+                button({.cls = "rounded-md px-3 py-2 text-muted-foreground text-sm hover:bg-muted/40",
+                        .attrs = {{"type", "button"}},
+                        .on_click = [on_review] { on_review(); }},
+                       "Revoir la leçon"),
+                button({.cls = "flex items-center rounded-md bg-nuit px-4 py-2.5 text-white hover:bg-nuit-survol",
+                        .attrs = {{"type", "button"}},
+                        .on_click = [on_continue, next_code] { on_continue(next_code); }},
+                       next_code ? "Leçon suivante" : "Retour aux leçons", icon("ArrowRight", "ml-2 size-4")))));
+}
+
+}  // namespace vorla
