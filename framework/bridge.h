@@ -12,7 +12,7 @@
 
 namespace vorla::framework::bridge {
 
-// The page script: idiomorph followed by the bridge itself.
+// The page script: the bridge, with its morph of component ranges.
 std::string_view page_script();
 
 // A JavaScript string literal holding `text` (UTF-8), safe to place anywhere in a script.
