@@ -165,7 +165,7 @@ class BridgeTest(BridgeFixture):
     def test_links_route_inside_or_open_in_the_system_browser(self):
         s = self.session
         s.click(s.wait_find("#dehors"))
-        wait_for(lambda: os.path.exists(self.opened), what="the system browser")
+        wait_for(lambda: os.path.exists(self.opened) and os.path.getsize(self.opened) > 0, what="the system browser")
         with open(self.opened) as f:
             self.assertEqual(f.read(), "https://example.org/page\n")
         self.assertEqual(s.cmd("GET", "/url"), "vorla://app/", "the view stayed on the program's page")

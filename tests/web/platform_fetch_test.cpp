@@ -170,6 +170,21 @@ TEST_F(FetchTest, ATaskDroppedWhileItWaitsCancelsItsRequest) {
     EXPECT_EQ(fetch("lessons.json"), platform::FetchResult(kLessons));
 }
 
+// The way callers use it: awaited inside their own task, with temporaries as arguments.
+framework::Task<std::vector<platform::FetchResult>> fetch_two(std::string first) {
+    std::vector<platform::FetchResult> out;
+    out.push_back(co_await platform::fetch_content(first));
+    out.push_back(co_await platform::fetch_content(std::string("vide") + ".json"));
+    auto api = co_await platform::api_request(std::string("/api/carnet?membre=") + "x", std::string("{}"));
+    if (!api) out.push_back(std::unexpected(std::string("api")));
+    co_return out;
+}
+
+TEST_F(FetchTest, AwaitedInsideATask) {
+    const auto got = run_on_glib(fetch_two("lessons.json"));
+    EXPECT_EQ(got, (std::vector<platform::FetchResult>{kLessons, "", std::unexpected(std::string("api"))}));
+}
+
 TEST_F(FetchTest, ApiRequestFailsAtOnceWithoutTouchingTheNetwork) {
     auto got = run_on_glib(platform::api_request("/api/carnet", std::string("{}")));
     EXPECT_EQ(got, platform::ApiResult(std::unexpected(platform::ApiFailure{})));

@@ -1,9 +1,11 @@
 """The development server over a small content folder of its own."""
 import json
 import os
+import socket
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 import urllib.error
 import urllib.request
@@ -45,6 +47,69 @@ class DevserverTest(unittest.TestCase):
         for path in ("/api/contenu/missing.json", "/api/contenu/", "/api/contenu/..%2Fsecret.json",
                      "/api/contenu/../secret.json", "/api/contenu/%2e%2e", "/lessons.json"):
             self.assertEqual(self.fetch(path)[0], 404, path)
+
+    def control(self, path, body):
+        status, _ = self.fetch("/_devserver/" + path, json.dumps(body).encode())
+        self.assertEqual(status, 200)
+
+    def raw(self, path):
+        """Status line, headers and whatever body comes before the server closes or goes quiet."""
+        with socket.create_connection(("127.0.0.1", int(self.base.rsplit(":", 1)[1])), timeout=2) as s:
+            s.sendall(f"GET {path} HTTP/1.1\r\nHost: x\r\n\r\n".encode())
+            data = b""
+            try:
+                while chunk := s.recv(65536):
+                    data += chunk
+            except socket.timeout:
+                data += b"<quiet>"
+            return data
+
+    def test_failure_modes_per_file_or_for_all(self):
+        self.addCleanup(self.fetch, "/_devserver/reset", b"{}")
+        for mode, status in (("404", 404), ("500", 500), ("599", 599)):
+            self.control("mode", {"file": "lessons.json", "mode": mode})
+            self.assertEqual(self.fetch("/api/contenu/lessons.json")[0], status)
+        self.control("mode", {"file": "lessons.json", "mode": "redirect-loop"})
+        self.assertIn(b"Location: /api/contenu/lessons.json", self.raw("/api/contenu/lessons.json"))
+        self.control("mode", {"file": "lessons.json", "mode": "cut"})
+        reply = self.raw("/api/contenu/lessons.json")
+        self.assertIn(b"Content-Length: 12", reply)
+        self.assertTrue(reply.endswith(b'\r\n\r\n{"bank'), reply)
+        self.control("mode", {"file": "lessons.json", "mode": "hang"})
+        self.assertEqual(self.raw("/api/contenu/lessons.json"), b"<quiet>")
+        self.control("mode", {"file": "*", "mode": "bad-utf8"})
+        self.control("mode", {"file": "lessons.json", "mode": "normal"})
+        self.assertTrue(self.raw("/api/contenu/lessons.json").endswith(b'{"banks":[]}\xff<quiet>'), "the mode for all")
+        self.control("mode", {"file": "*", "mode": "slow", "delay_ms": 300})
+        started = time.monotonic()
+        self.assertEqual(self.fetch("/api/contenu/lessons.json"), (200, '{"banks":[]}'))
+        self.assertGreaterEqual(time.monotonic() - started, 0.3)
+        for bad in ({"file": "x", "mode": "kaput"}, {"mode": "404"}, {"file": "x", "mode": "600"}):
+            self.assertEqual(self.fetch("/_devserver/mode", json.dumps(bad).encode())[0], 400)
+
+    def test_request_log(self):
+        self.fetch("/_devserver/reset", b"{}")
+        self.fetch("/api/contenu/lessons.json")
+        self.fetch("/api/ostrel", b'{"messages":[{"role":"user","text":"Oui ?"}]}')
+        status, text = self.fetch("/_devserver/log")
+        log = json.loads(text)
+        self.assertEqual([(e["method"], e["target"]) for e in log],
+                         [("GET", "/api/contenu/lessons.json"), ("POST", "/api/ostrel")])
+        self.assertEqual(log[1]["body"], '{"messages":[{"role":"user","text":"Oui ?"}]}')
+        self.assertEqual(log[1]["headers"]["Content-Type"], "application/json")
+
+    def test_assistant_modes(self):
+        self.addCleanup(self.fetch, "/_devserver/reset", b"{}")
+        question = json.dumps({"messages": [{"role": "user", "text": "Dors-tu ?"}]}).encode()
+        self.control("assistant", {"mode": "asleep"})
+        self.assertEqual(self.fetch("/api/ostrel"), (200, '{"awake": false}'))
+        status, text = self.fetch("/api/ostrel", question)
+        self.assertEqual(status, 503)
+        self.assertIn("ostrel-endormi", text)
+        self.control("assistant", {"mode": "503"})
+        status, text = self.fetch("/api/ostrel", question)
+        self.assertEqual(status, 503)
+        self.assertNotIn("ostrel-endormi", text)
 
     def test_assistant_stand_in(self):
         status, text = self.fetch("/api/ostrel")
