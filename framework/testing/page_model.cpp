@@ -209,15 +209,15 @@ void write_markup(const PageNode& node, std::string& out) {
 std::string without_boundaries(std::string_view html) {
     std::string out;
     out.reserve(html.size());
-    for (std::size_t i = 0; i < html.size();) {
-        if (html.substr(i, 4) == "<!--" && i + 4 < html.size() &&
-            (html[i + 4] == '[' || html[i + 4] == ']' || html[i + 4] == '=')) {
-            const auto end = html.find("-->", i);
-            i = end == std::string_view::npos ? html.size() : end + 3;
-            continue;
-        }
-        out += html[i++];
+    std::size_t from = 0;
+    for (auto at = html.find("<!--"); at != std::string_view::npos; at = html.find("<!--", at + 4)) {
+        if (at + 4 >= html.size() || (html[at + 4] != '[' && html[at + 4] != ']' && html[at + 4] != '=')) continue;
+        out.append(html.substr(from, at - from));
+        const auto end = html.find("-->", at);
+        from = end == std::string_view::npos ? html.size() : end + 3;
+        at = from - 4;
     }
+    if (from < html.size()) out.append(html.substr(from));
     return out;
 }
 

@@ -18,11 +18,13 @@ using namespace vorla::framework;
 
 namespace {
 
-Task<void> echo_later(std::string typed, Signal<std::string> value) {
+Task<void> echo_later(std::string typed, Signal<std::string> value, Signal<int> submits) {
     // The program takes the value in late, as a slow task would: meanwhile renders show an older
-    // value than the field holds.
+    // value than the field holds. A submit made meanwhile has cleared the field: the screen's own
+    // state says the late value is stale (under load the timer can fire after the submit).
+    const int before = submits.peek();
     co_await vorla::framework::sleep(40);
-    value.set(std::move(typed));
+    if (submits.peek() == before) value.set(std::move(typed));
 }
 
 Task<void> tick(Signal<int> ticks, int every_ms) {
@@ -39,24 +41,26 @@ Node Essai() {
     auto cards = use_signal(0);
     auto renders = use_signal(0);
     auto force = use_signal(false);
+    auto submits = use_signal(0);
     const bool forced = force.peek();
     if (forced) force.set(false);
     return element(
         "main", {},
         {h1({.id = "titre"}, "Essai"),
          form({.on_submit =
-                   [received, value, force](const FormValues& f) {
+                   [received, value, force, submits](const FormValues& f) {
                        for (const auto& [name, text] : f)
                            if (name == "mot") received.set(text);
+                       submits.set(submits.peek() + 1);
                        value.set("");
                        force.set(true);
                    }},
               input({.id = "champ",
                      .attrs = {{"name", "mot"}, {"autofocus", ""}, {"value", value.read()}},
                      .on_input =
-                         [value, renders](const std::string& typed) {
+                         [value, renders, submits](const std::string& typed) {
                              renders.set(renders.peek() + 1);  // a render at once, with the old value
-                             spawn(echo_later(typed, value));
+                             spawn(echo_later(typed, value, submits));
                          },
                      .force_value = forced})),
          p({.id = "echo"}, value.read()), p({.id = "recu"}, received.read()),

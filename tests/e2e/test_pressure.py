@@ -51,8 +51,10 @@ class PressureTest(BridgeFixture):
     def test_keys_typed_for_a_question_stay_with_it(self):
         s = self.session
         self.goto("/questions", "#reponse")
-        # One task: the click goes out, then a key lands in the field the page still shows.
+        # One task: the click goes out; the page holds its thread a second while the program
+        # renders question 2; then a key lands in the field the page still shows.
         s.script("document.getElementById('suivante').click(); const f = document.getElementById('reponse');"
+                 "const until = performance.now() + 1000; while (performance.now() < until) {}"
                  "f.value = 'x'; f.dispatchEvent(new Event('input', {bubbles: true}));")
         wait_for(lambda: s.text(s.find("#numero")) == "Question 2", what="question 2")
         wait_for(lambda: s.text(s.find("#reponses")) == "x|", what="question 1's answer")
