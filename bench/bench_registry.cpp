@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -197,12 +198,36 @@ void BM_simdjson_parse(benchmark::State& state) {
     report(state, seconds, simdjson_mbps);
 }
 
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// The goal's ratio: ours and nlohmann in alternation, round by round over the same texts, so
+// that both meet the same load of a shared machine; the ratio of their median times.
 void BM_ratio_to_nlohmann(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(ours_mbps);
-    state.counters["measured"] = nlohmann_mbps > 0 ? ours_mbps / nlohmann_mbps : 0;
+    std::vector<double> ours, theirs;
+    for (auto _ : state) {
+        ours.push_back(timed_build().first);
+        auto t0 = std::chrono::steady_clock::now();
+        for (const auto& [name, text] : content()) {
+            auto doc = nlohmann::json::parse(text);
+            benchmark::DoNotOptimize(doc);
+        }
+        theirs.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+    state.counters["measured"] = median(theirs) / median(ours);
     state.counters["goal_measure"] = 2;
     state.counters["goal"] = 5;
     state.counters["goal_is_max"] = 0;
+}
+
+// The same ratio from the two loop figures above, measured one after the other (no goal: a
+// change of load between them moves it).
+void BM_ratio_sequential(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(ours_mbps);
+    state.counters["measured"] = nlohmann_mbps > 0 ? ours_mbps / nlohmann_mbps : 0;
+    state.counters["goal_measure"] = 2;
 }
 
 void BM_simdjson_over_ours(benchmark::State& state) {
@@ -217,7 +242,8 @@ BENCHMARK(BM_build_registry)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_first_build_fresh_process)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_nlohmann_parse)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_simdjson_parse)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_ratio_to_nlohmann)->Iterations(1);
+BENCHMARK(BM_ratio_to_nlohmann)->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ratio_sequential)->Iterations(1);
 BENCHMARK(BM_simdjson_over_ours)->Iterations(1);
 int main(int argc, char** argv) {
     if (argc == 2 && std::string_view(argv[1]) == "--first-build") {

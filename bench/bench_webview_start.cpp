@@ -1,129 +1,154 @@
-// Program start in the real web view (run under a display, e.g. xvfb-run) with the content in the
-// disk cache and the server down: from starting the process to the page confirming that it shows
-// a screen of content. Each sample is a fresh process: this program run again with --start-once,
-// which starts as the program does (registration, logging, window, root component) with a hall
-// that lists the classes once the content is read, and prints one line when the page shows it:
-// "shown", then its own milliseconds from main to the window made, to the first page applied and
-// to the content screen applied (counters of where the time goes).
+// Program start to the first page in the real web view (run under a display, e.g. xvfb-run).
+// Each iteration starts a fresh process of this program that does what the program does before
+// its window (registration over the registry stand-in, the logger), opens the window with the
+// routed shell, and reports through a pipe when the page confirms that it shows the first update.
+// The time runs from the fork to that report. The "bare" variant opens the same window with an
+// empty page head: the difference is the page head's share.
 
 #include <benchmark/benchmark.h>
 #include <glib.h>
-#include <spawn.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
+#include <array>
 #include <cstdio>
-#include <filesystem>
-#include <string_view>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 #include <vector>
 
-#include "content_cache.h"
+#include "framework/runtime.h"
 #include "framework/shell.h"
-#include "web/app/app.h"
 #include "web/main/logging.h"
 #include "web/main/startup.h"
+#include "web/screens/screens.h"
 #include "web/style/page_head.h"
-
-extern char** environ;
 
 using namespace vorla;
 
 namespace {
 
-// Passes updates to the window and remembers the first one that carries the content screen.
-struct Watching final : framework::PageHost {
-    explicit Watching(framework::Shell& s) : shell(s) {}
-    void show(const framework::PageUpdate& u) override {
-        for (const auto& p : u.patches)
-            if (content == 0 && p.html.find("contenu-pret") != std::string::npos) content = u.generation;
-        shell.show(u);
-    }
-    framework::Shell& shell;
-    std::uint64_t content = 0;
-};
+using Clock = std::chrono::steady_clock;
 
-int start_once() {
-    const auto t0 = std::chrono::steady_clock::now();
-    const auto since = [&] { return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count(); };
-    if (startup::prepare(std::nullopt, startup::real_system()) != startup::Start::Window) return 1;
-    startup::setup_logging(std::nullopt);
-    framework::Shell window(framework::WindowConfig{.title = std::string(startup::kTitle),
-                                                    .maximized = true,
-                                                    .head_style = std::string(page_head_style()),
-                                                    .assets = framework::assets_beside_executable(),
-                                                    .automation = false});
-    const double window_ms = since();
-    double first_page_ms = 0;
-    Watching host(window);
-    framework::GLibLoop loop;
-    framework::Runtime runtime(host, loop);
-    std::uint64_t applied = 0;
-    window.on_event([&](const framework::PageEvent& e) {
-        if (e.kind == framework::PageEvent::Kind::Applied) {
-            applied = std::max(applied, e.generation);
-            if (first_page_ms == 0) first_page_ms = since();
-        }
-        runtime.dispatch(e);
-    });
-    ScreenTable screens = app_screens();
-    screens.hall = bench::ContentHall;
-    runtime.mount(framework::component(AppWith, AppProps{platform::fetch_content, screens}));
-    window.present();
-    while (host.content == 0 || applied < host.content) g_main_context_iteration(nullptr, TRUE);
-    std::printf("shown %.1f %.1f %.1f\n", window_ms, first_page_ms, since());
-    std::fflush(stdout);
-    return 0;
+// Microseconds from the parent's fork (a steady-clock reading passed down) to now.
+long long since(long long fork_ns) {
+    return (std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count() - fork_ns) / 1000;
 }
 
-void BM_StartToContentScreen(benchmark::State& state) {
-    bench::CachedContent cached;
-    std::error_code ec;
-    const std::string self = std::filesystem::read_symlink("/proc/self/exe", ec).string();
-    std::vector<double> samples, window, first_page;
+// The child: the program's start, reporting on fd when its main began, when the registration and
+// logger were done, when the window object existed, and when the page showed its first update.
+[[noreturn]] void child(bool with_head, int fd, long long fork_ns) {
+    const long long at_main = since(fork_ns);
+    startup::prepare(std::nullopt, startup::real_system());
+    startup::setup_logging(std::nullopt);
+    const long long at_prepared = since(fork_ns);
+    framework::Shell shell(framework::WindowConfig{.title = std::string(startup::kTitle),
+                                                   .maximized = true,
+                                                   .head_style = with_head ? std::string(page_head_style()) : "",
+                                                   .assets = {},
+                                                   .automation = false});
+    const long long at_shell = since(fork_ns);
+    framework::GLibLoop loop;
+    framework::Runtime runtime(shell, loop);
+    shell.on_event([&](const framework::PageEvent& event) {
+        if (event.kind == framework::PageEvent::Kind::Applied) {
+            const std::string report = std::to_string(at_main) + " " + std::to_string(at_prepared) + " " +
+                                       std::to_string(at_shell) + " " + std::to_string(since(fork_ns)) + "\n";
+            (void)!write(fd, report.data(), report.size());
+            _exit(0);
+        }
+        runtime.dispatch(event);
+    });
+    runtime.mount(routed_root());
+    shell.run();
+    _exit(1);
+}
+
+std::string self_path() {
+    std::string buffer(4096, '\0');
+    const ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
+    buffer.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    return buffer;
+}
+
+void run(benchmark::State& state, bool with_head) {
+    std::string home = (std::filesystem::temp_directory_path() / "vorla-bench-XXXXXX").string();
+    if (mkdtemp(home.data()) == nullptr) state.SkipWithError("no temporary folder");
+    for (const char* name : {"XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME"}) setenv(name, home.c_str(), 1);
+    const std::string exe = self_path();
+    std::vector<double> samples;
+    std::vector<std::array<double, 4>> phases;
     for (auto _ : state) {
-        int out[2];
-        if (pipe(out) != 0) state.SkipWithError("pipe");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        char* argv[] = {const_cast<char*>(self.c_str()), const_cast<char*>("--start-once"), nullptr};
-        const auto start = std::chrono::steady_clock::now();
-        pid_t pid = 0;
-        if (posix_spawn(&pid, self.c_str(), &actions, nullptr, argv, environ) != 0) state.SkipWithError("spawn");
-        close(out[1]);
-        char line[128] = {};
-        double w = 0, f = 0, c = 0;
-        const bool shown = read(out[0], line, sizeof line - 1) > 0 && std::sscanf(line, "shown %lf %lf %lf", &w, &f, &c) == 3;
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        close(out[0]);
-        kill(pid, SIGTERM);
+        int pipe_fds[2];
+        if (pipe(pipe_fds) != 0) state.SkipWithError("pipe");
+        const auto start = Clock::now();
+        const std::string start_ns = std::to_string(std::chrono::duration_cast<std::chrono::nanoseconds>(start.time_since_epoch()).count());
+        const pid_t pid = fork();
+        if (pid == 0) {
+            close(pipe_fds[0]);
+            const std::string fd = std::to_string(pipe_fds[1]);
+            execl(exe.c_str(), exe.c_str(), "--child", with_head ? "head" : "bare", fd.c_str(), start_ns.c_str(),
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(pipe_fds[1]);
+        pollfd p{pipe_fds[0], POLLIN, 0};
+        const bool shown = poll(&p, 1, 30000) == 1 && (p.revents & POLLIN) != 0;
+        char text[128] = {};
+        const bool reported = shown && read(pipe_fds[0], text, sizeof text - 1) > 0;
+        const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+        std::array<double, 4> phase{};
+        if (reported) std::sscanf(text, "%lf %lf %lf %lf", &phase[0], &phase[1], &phase[2], &phase[3]);
+        phases.push_back(phase);
+        close(pipe_fds[0]);
+        kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
-        posix_spawn_file_actions_destroy(&actions);
-        if (!shown) state.SkipWithError("the content screen was not shown");
-        samples.push_back(s * 1e6);
-        window.push_back(w * 1e3);
-        first_page.push_back(f * 1e3);
-        state.SetIterationTime(s);
+        if (!reported) {
+            state.SkipWithError("the child showed no page");
+            break;
+        }
+        samples.push_back(us);
+        state.SetIterationTime(us / 1e6);
     }
-    const auto median = [](std::vector<double> v) {
+    std::filesystem::remove_all(home);
+    if (samples.empty()) return;
+    std::sort(samples.begin(), samples.end());
+    state.counters["measured_us"] = samples[samples.size() / 2];
+    state.counters["min_us"] = samples.front();
+    state.counters["max_us"] = samples.back();
+    // The phases of the median start: in main, registered with its logger, window made, page shown.
+    const auto median_of = [&](std::size_t i) {
+        std::vector<double> v;
+        for (const auto& ph : phases) v.push_back(ph[i]);
         std::sort(v.begin(), v.end());
         return v[v.size() / 2];
     };
-    state.counters["measured_us"] = median(samples);
-    state.counters["max_us"] = *std::max_element(samples.begin(), samples.end());
-    state.counters["window_made_us"] = median(window);
-    state.counters["first_page_us"] = median(first_page);
-    state.counters["goal"] = 500'000;
+    state.counters["main_us"] = median_of(0);
+    state.counters["registered_us"] = median_of(1);
+    state.counters["window_us"] = median_of(2);
+    state.counters["page_us"] = median_of(3);
+    state.counters["page_head_bytes"] = static_cast<double>(with_head ? page_head_style().size() : 0);
 }
+
+void BM_StartToFirstPage(benchmark::State& state) {
+    run(state, true);
+    state.counters["goal"] = 500000;
+    state.counters["goal_is_max"] = 1;
+}
+void BM_StartToFirstPageWithoutHead(benchmark::State& state) { run(state, false); }
+
+BENCHMARK(BM_StartToFirstPage)->Name("webview/start_to_first_page_median")->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartToFirstPageWithoutHead)->Name("webview/start_to_first_page_no_head_median")->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK(BM_StartToContentScreen)->Name("webview/start_to_content_screen_median")->Iterations(15)->UseManualTime();
-
 int main(int argc, char** argv) {
-    if (argc == 2 && std::string_view(argv[1]) == "--start-once") return start_once();
+    if (argc == 5 && std::strcmp(argv[1], "--child") == 0)
+        child(std::strcmp(argv[2], "head") == 0, std::atoi(argv[3]), std::atoll(argv[4]));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -41,7 +41,25 @@ Arena::~Arena() {
     }
 }
 
+constexpr std::size_t kKeptBlock = 512;
+
+// A block given back holds the next one of its size in its first bytes.
+void Arena::do_deallocate(void* p, std::size_t bytes, std::size_t align) {
+    if (bytes < kKeptBlock || align > alignof(std::max_align_t)) return;
+    void*& head = given_back_[bytes];
+    *static_cast<void**>(p) = head;
+    head = p;
+}
+
 void* Arena::do_allocate(std::size_t bytes, std::size_t align) {
+    if (bytes >= kKeptBlock && align <= alignof(std::max_align_t)) {
+        if (auto it = given_back_.find(bytes); it != given_back_.end() && it->second != nullptr) {
+            void* p = it->second;
+            it->second = *static_cast<void**>(p);
+            return p;
+        }
+        align = alignof(std::max_align_t);  // so that the block serves any request of its size later
+    }
     auto fits = [&] {
         const auto at = reinterpret_cast<std::uintptr_t>(next_);
         const std::uintptr_t aligned = round_up(at, align);
@@ -55,6 +73,16 @@ void* Arena::do_allocate(std::size_t bytes, std::size_t align) {
 }
 
 void Arena::grow(std::size_t at_least) {
+    // Memory already touched first: the buffers of adopted texts.
+    while (!spare_.empty()) {
+        auto [begin, end] = spare_.back();
+        spare_.pop_back();
+        if (static_cast<std::size_t>(end - begin) >= at_least) {
+            next_ = begin;
+            end_ = end;
+            return;
+        }
+    }
     std::size_t size = std::max(next_size_, at_least);
     blocks_.reserve(blocks_.size() + 1);
     Block b{nullptr, 0, false};
@@ -71,6 +99,15 @@ void Arena::grow(std::size_t at_least) {
     next_ = static_cast<char*>(b.base);
     end_ = next_ + size;
     next_size_ = std::min(next_size_ * 2, kLargestStep);
+}
+
+void Arena::adopt(std::string&& text) {
+    constexpr std::size_t kWorthAdopting = std::size_t{16} << 10;
+    if (text.capacity() < kWorthAdopting) return;
+    text.resize(text.capacity());  // every byte of the buffer is then the string's own
+    adopted_.push_back(std::move(text));  // a long string moves with its buffer
+    std::string& buffer = adopted_.back();
+    spare_.emplace_back(buffer.data(), buffer.data() + buffer.size());
 }
 
 std::pmr::memory_resource* ArenaHold::resource() const {

@@ -1,13 +1,17 @@
 #pragma once
 
 // The memory of one registry's bank records: allocation is a pointer bump inside large blocks,
-// and nothing is freed before the whole arena goes. A build then touches few fresh pages: the
+// and nothing goes back to the system before the whole arena goes; what a growing list leaves
+// behind is handed to the next list that grows the same way. A build then touches few fresh pages: the
 // records and their texts sit side by side, without a header per allocation, and the blocks from
 // 2 MiB up are mapped on huge-page boundaries and offered to the kernel's transparent huge pages.
 
 #include <cstddef>
 #include <memory>
 #include <memory_resource>
+#include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace vorla {
@@ -18,6 +22,10 @@ public:
     ~Arena() override;
     Arena(const Arena&) = delete;
     Arena& operator=(const Arena&) = delete;
+
+    // Takes a text that was read and is not needed any more: its memory, already touched, serves
+    // the next records instead of fresh pages. Small texts are left to their owner.
+    void adopt(std::string&& text);
 
     // Bytes taken from the system so far (the blocks), for measurements.
     std::size_t reserved() const { return reserved_; }
@@ -30,11 +38,16 @@ private:
     };
 
     void* do_allocate(std::size_t bytes, std::size_t align) override;
-    void do_deallocate(void*, std::size_t, std::size_t) override {}
+    void do_deallocate(void* p, std::size_t bytes, std::size_t align) override;
     bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
     void grow(std::size_t at_least);
 
     std::vector<Block> blocks_;
+    std::vector<std::string> adopted_;  // taken texts, whose buffers not yet in use wait in spare_
+    std::vector<std::pair<char*, char*>> spare_;
+    // Blocks given back (a list's storage left behind as it grew), by exact size, for the next
+    // list growing the same way; only larger blocks, which lists leave, are kept.
+    std::unordered_map<std::size_t, void*> given_back_;
     char* next_ = nullptr;
     char* end_ = nullptr;
     std::size_t next_size_ = std::size_t{64} << 10;

@@ -61,7 +61,8 @@ std::expected<ContentRegistry, std::string> build_registry(std::vector<std::pair
             ok = read_into(name, text, bank, error, alloc);
             if (ok) reg.banks.insert_or_assign(BankText(name, alloc), std::move(*bank));
         }
-        // The texts are not needed once read; free them as the build goes on.
+        // A text read is not needed any more: its memory, already touched, takes the next records.
+        arena->adopt(std::move(text));
         std::string().swap(text);
         if (!ok) return std::unexpected(std::move(error));
     }

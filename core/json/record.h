@@ -9,7 +9,6 @@
 #include <expected>
 #include <map>
 #include <memory>
-#include <memory_resource>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -72,11 +71,6 @@ template <class K, class V, class C, class A>
 struct is_map<std::map<K, V, C, A>> : is_text<K> {};
 template <class K, class V, class H, class E, class A>
 struct is_map<std::unordered_map<K, V, H, E, A>> : is_text<K> {};
-// A list whose allocator is polymorphic: one that may sit in an arena.
-template <class T>
-struct is_arena_vector : std::false_type {};
-template <class T>
-struct is_arena_vector<std::vector<T, std::pmr::polymorphic_allocator<T>>> : std::true_type {};
 template <class T>
 struct is_array : std::false_type {};
 template <class T, std::size_t N>
@@ -196,18 +190,6 @@ void read_into(Reader& r, T& out) {
         detail::read_record(r, out);
     } else if constexpr (detail::is_text<T>::value) {
         out.assign(r.read_str());
-    } else if constexpr (detail::is_arena_vector<T>::value) {
-        // An arena frees nothing, so growing the list there would leave each smaller copy behind:
-        // the elements (their own texts already in the arena) gather in a heap list first, then
-        // move over into a list of exactly their number.
-        using E = typename T::value_type;
-        std::vector<E> gathered;
-        r.read_seq("a sequence", [&](Reader::Seq& seq) {
-            while (seq.has_next()) read_into(r, gathered.emplace_back(std::make_obj_using_allocator<E>(out.get_allocator())));
-        });
-        out.clear();
-        out.reserve(gathered.size());
-        for (E& e : gathered) out.push_back(std::move(e));
     } else if constexpr (detail::is_vector<T>::value) {
         out.clear();
         r.read_seq("a sequence", [&](Reader::Seq& seq) {

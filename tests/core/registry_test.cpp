@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "core/core.h"
 
 using namespace vorla;
@@ -149,4 +151,56 @@ TEST(Registry, BanksOutliveTheRegistriesTheyCameFrom) {
     EXPECT_EQ(answer_of(moved), long_b);
     EXPECT_EQ(copied, with_bank(long_a));  // the arena takes no part in equality
     EXPECT_NE(copied, moved);
+}
+
+// The arena's blocks: what a growing list gives back serves the next request of its size, at the
+// alignment any request may need; an adopted text's buffer serves before fresh memory; no two
+// live allocations ever overlap.
+TEST(RegistryArena, BlocksAreReusedAlignedAndNeverShared) {
+    Arena arena;
+    void* a = arena.allocate(1000, 8);
+    arena.deallocate(a, 1000, 8);
+    void* b = arena.allocate(1000, 16);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(b) % alignof(std::max_align_t), 0u);
+    void* small = arena.allocate(24, 8);
+    arena.deallocate(small, 24, 8);  // small blocks are final in content: not kept
+    EXPECT_NE(arena.allocate(24, 8), small);
+
+    std::string text(std::size_t{64} << 10, 'x');
+    const char* buffer = text.data();
+    arena.adopt(std::move(text));
+    const std::size_t before = arena.reserved();
+    char* last = nullptr;
+    while (arena.reserved() == before) {  // the current block runs out, then the adopted buffer serves
+        last = static_cast<char*>(arena.allocate(4000, 8));
+        if (last >= buffer && last < buffer + (std::size_t{64} << 10)) break;
+    }
+    EXPECT_TRUE(last >= buffer && last < buffer + (std::size_t{64} << 10));
+    EXPECT_EQ(arena.reserved(), before);
+
+    // Random lives: every live block keeps the bytes written into it.
+    Rng rng(7);
+    struct Live {
+        unsigned char* p;
+        std::size_t n;
+        unsigned char mark;
+    };
+    std::vector<Live> live;
+    for (int step = 0; step < 20000; ++step) {
+        if (!live.empty() && (rng.next_f64() < 0.4)) {
+            const std::size_t k = random_index(rng, live.size());
+            for (std::size_t i = 0; i < live[k].n; ++i) ASSERT_EQ(live[k].p[i], live[k].mark) << step;
+            arena.deallocate(live[k].p, live[k].n, 8);
+            live.erase(live.begin() + static_cast<std::ptrdiff_t>(k));
+        } else {
+            const std::size_t n = (rng.next_f64() < 0.5) ? 8 + random_index(rng, 200) : 512 * (1 + random_index(rng, 4));
+            auto* p = static_cast<unsigned char*>(arena.allocate(n, 8));
+            const auto mark = static_cast<unsigned char>(step);
+            std::memset(p, mark, n);
+            live.push_back({p, n, mark});
+        }
+    }
+    for (const Live& l : live)
+        for (std::size_t i = 0; i < l.n; ++i) ASSERT_EQ(l.p[i], l.mark);
 }
