@@ -550,7 +550,8 @@ void Runtime::bind(Instance& inst, Node& node, const std::string& path, std::siz
             HandlerEntry entry{inst.weak_from_this(), std::move(e->on_click), std::move(e->on_input),
                                std::move(e->on_submit)};
             // One id per element and render, never given again.
-            std::string id = "h" + std::to_string(next_handler_++);
+            std::string id(1, 'h');
+            id += std::to_string(next_handler_++);
             if (entry.click) e->click_id = id;
             if (entry.input) e->input_id = id;
             if (entry.submit) e->submit_id = id;

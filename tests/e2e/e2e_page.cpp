@@ -102,7 +102,8 @@ Node Pression() {
     use_spawn([&] { return tick(ticks, 10); });
     std::vector<Node> options;
     for (int i = 0; i < 40; ++i) {
-        const std::string v = "o" + std::to_string(i);
+        std::string v(1, 'o');
+        v += std::to_string(i);
         std::vector<std::pair<std::string, std::string>> attrs{{"value", v}};
         if (choice.read() == v) attrs.emplace_back("selected", "");
         options.push_back(option({.attrs = std::move(attrs)}, "Choix " + std::to_string(i)));

@@ -41,7 +41,7 @@ TEST(CurriculumView, ReadsTheSampleContentFile) {
 
 TEST(CurriculumView, ObjectAndArrayFormsReadAlike) {
     const std::string object_form =
-        doc_json(level_json("cm1", "primaire", "[" + subject_json("maths", R"(,"icon":"Calculator","note":null)") + "]"),
+        doc_json(level_json("cm1", "primaire", std::string("[").append(subject_json("maths", R"(,"icon":"Calculator","note":null)")).append("]")),
                  R"({"cm1/maths":[{"title":"D1","chapters":[{"code":"C1","title":"Ch","lessons":[{"code":"a","title":"A"}]}]}]})");
     const std::string array_form =
         R"({"levels":[["cm1","L cm1","primaire","Cycle 3","9-10 ans",["Mme A","maîtresse"],"f.png",)"
@@ -140,7 +140,7 @@ TEST(CurriculumView, LevelLookups) {
 
 TEST(CurriculumView, TenThousandLevelsRead) {
     std::string levels;
-    for (int k = 0; k < 10000; ++k) levels += (k ? "," : "") + level_json("l" + std::to_string(k), "primaire");
+    for (int k = 0; k < 10000; ++k) levels.append(k ? "," : "").append(level_json(std::string(1, 'l').append(std::to_string(k)), "primaire"));
     auto doc = read_curriculum_view(doc_json(levels));
     ASSERT_TRUE(doc) << doc.error();
     EXPECT_EQ(doc->levels.size(), 10000u);

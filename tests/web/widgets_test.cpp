@@ -93,7 +93,7 @@ std::string package_drawing(const std::string& file) {
     std::string out;
     static const std::regex element(R"(<(path|circle|rect|line|polyline|polygon|ellipse)\s([^>]*?)\s*/>)");
     for (std::sregex_iterator it(svg.begin(), svg.end(), element), end; it != end; ++it) {
-        out += "<" + (*it)[1].str() + " " + (*it)[2].str() + "></" + (*it)[1].str() + ">";
+        out.append("<").append((*it)[1].str()).append(" ").append((*it)[2].str()).append("></").append((*it)[1].str()).append(">");
     }
     return out;
 }
