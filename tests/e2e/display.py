@@ -13,7 +13,10 @@ def _die_with_parent():
 
 def main():
     read, write = os.pipe()
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1600x1000x24", "-nolisten", "tcp"],
+    # -noreset: by default the server starts over when its last client leaves, and a program
+    # connecting in that moment is refused ("cannot open display") though the display is there.
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1600x1000x24", "-nolisten", "tcp",
+                               "-noreset"],
                               pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                               preexec_fn=_die_with_parent)
     os.close(write)
