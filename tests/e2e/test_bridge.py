@@ -56,7 +56,7 @@ class BridgeFixture(ProgramTest):
         return self.session.wait_find("#champ")
 
     def echo(self):
-        return self.session.text(self.session.find("#echo"))
+        return self.session.text_of("#echo")
 
 
 class BridgeTest(BridgeFixture):
@@ -97,7 +97,7 @@ class BridgeTest(BridgeFixture):
         wait_for(lambda: self.echo() == "abc", what="renders after typing")
         time.sleep(0.1)
         self.assertEqual(s.text(mark), "insert", "the insert's element is the one first set")
-        self.assertEqual(s.text(s.find("#brise")), "a\ufffdb\ufffdc", "a broken byte does not lose the page")
+        self.assertEqual(s.text_of("#brise"), "a\ufffdb\ufffdc", "a broken byte does not lose the page")
         # The page head's style element is the program's, and applies.
         self.assertEqual(s.script("return document.head.querySelectorAll('style').length"), 1)
         self.assertEqual(s.script("return getComputedStyle(document.getElementById('brut')).borderTopStyle"), "solid")
@@ -112,13 +112,13 @@ class BridgeTest(BridgeFixture):
         s.click(s.find("#script"))
         time.sleep(0.2)
         self.assertIsNone(s.script("return document.body.getAttribute('data-ran')"))
-        self.assertEqual(s.text(s.find("#titre")), "Essai")
+        self.assertEqual(s.text_of("#titre"), "Essai")
 
     def test_submit_sends_the_form_and_a_forced_value_replaces_the_focused_field(self):
         s = self.session
         field = self.field()
         s.type(field, "bonjour" + ENTER)
-        wait_for(lambda: s.text(s.find("#recu")) == "bonjour", what="the submitted word")
+        wait_for(lambda: s.text_of("#recu") == "bonjour", what="the submitted word")
         wait_for(lambda: s.property(field, "value") == "", what="the field cleared by the program")
         self.assertTrue(s.script("return document.activeElement === document.getElementById('champ')"))
         self.assertEqual(s.cmd("GET", "/url"), "vorla://app/", "the submit did not navigate")
@@ -132,19 +132,19 @@ class BridgeTest(BridgeFixture):
                  "document.getElementById('carte').innerHTML = '<span id=\"faux\" data-on-click=\"' + live + '\">Faux</span>';")
         for count in ("1", "2"):
             s.click(s.find("#faux"))
-            wait_for(lambda: s.text(s.find("#cartes")) == count, what="the card click " + count)
-        self.assertEqual(s.text(s.find("#compte")), "0")
-        self.assertEqual(s.text(s.find("#brut #marque")), "insert", "a look-alike placeholder takes no insert")
+            wait_for(lambda: s.text_of("#cartes") == count, what="the card click " + count)
+        self.assertEqual(s.text_of("#compte"), "0")
+        self.assertEqual(s.text_of("#brut #marque"), "insert", "a look-alike placeholder takes no insert")
         self.assertEqual(s.script("return document.getElementById('leurre').innerHTML"), "")
         s.click(button)
-        wait_for(lambda: s.text(s.find("#compte")) == "1", what="the first click")
+        wait_for(lambda: s.text_of("#compte") == "1", what="the first click")
         self.assertEqual(s.script("return document.body.getAttribute('data-vu')"), "1",
                          "the update's script ran after the patch")
         # An element made to name a handler that no render has: the program drops it.
         s.script("document.getElementById('titre').setAttribute('data-on-click', 'ancien')")
         s.click(s.find("#titre"))
         s.click(s.find("#compte"))
-        wait_for(lambda: s.text(s.find("#compte")) == "2", what="the second click")
+        wait_for(lambda: s.text_of("#compte") == "2", what="the second click")
 
     def test_messages_with_missing_or_wrong_members_are_dropped(self):
         s = self.session
@@ -158,8 +158,8 @@ class BridgeTest(BridgeFixture):
                  "  {kind: 'submit', form: 'mot'}, {kind: 'input'},"
                  "  {kind: 'ready', seq: NaN}, {seq: -1}, {seq: Infinity}, {seq: 1e300}, {seq: 2.5}]) post(m);", live)
         s.click(s.find("#compte"))
-        wait_for(lambda: s.text(s.find("#compte")) == "1", what="the click after the odd messages")
-        self.assertEqual(s.text(s.find("#titre")), "Essai", "no odd link was followed")
+        wait_for(lambda: s.text_of("#compte") == "1", what="the click after the odd messages")
+        self.assertEqual(s.text_of("#titre"), "Essai", "no odd link was followed")
         self.assertFalse(os.path.exists(self.opened), "nothing was handed to the system")
 
     def test_links_route_inside_or_open_in_the_system_browser(self):
@@ -170,7 +170,7 @@ class BridgeTest(BridgeFixture):
             self.assertEqual(f.read(), "https://example.org/page\n")
         self.assertEqual(s.cmd("GET", "/url"), "vorla://app/", "the view stayed on the program's page")
         s.click(s.find("#interne"))
-        wait_for(lambda: s.text(s.find("#titre")) == "Autre page", what="the internal link")
+        wait_for(lambda: s.text_of("#titre") == "Autre page", what="the internal link")
         self.assertEqual(s.cmd("GET", "/url"), "vorla://app/")
 
     def test_assets_come_from_the_folder_beside_the_program(self):

@@ -238,7 +238,7 @@ class LessonRoadTest(ProgramTest):
             s.type(s.find("input[aria-label='Votre réponse']"), answer + ENTER)
             wait_for(lambda: self.outcome() == "✦ Juste !", what=f"{answer!r} judged right", seen=self.outcome)
         self.wait_text("div[role=dialog] p", "Leçon terminée")
-        self.assertIn("20/20", s.text(s.find("div[role=dialog]")))
+        self.assertIn("20/20", s.text_of("div[role=dialog]"))
         attempts = wait_for(lambda: (self.notebook() or {}).get("attempts", {}).get("5e/maths/lesson/D1-01"),
                             what="the attempt in the notebook file")
         self.assertEqual((attempts[0]["errors"], attempts[0]["total"]), (0, asked))

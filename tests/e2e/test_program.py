@@ -10,7 +10,7 @@ class ProgramWithTestHallTest(ProgramTest):
         s = self.session
         s.wait_find("#hall")
         self.assertEqual(s.title(), "Brimo Vorla 1.0.57")
-        self.assertEqual(s.text(s.find("#historique")), "/hall")
+        self.assertEqual(s.text_of("#historique"), "/hall")
         s.click(s.find("#retour"))
         time.sleep(0.2)
         self.assertEqual(s.text(s.wait_find("#historique")), "/hall", "going back leaves the hall in place")
@@ -34,7 +34,7 @@ class ProgramWithTestHallTest(ProgramTest):
                  "};"
                  "channel.port2.postMessage(0);", quick)
         wait_for(lambda: s.property(field, "value") == typed + quick, what="the quick keys")
-        wait_for(lambda: s.text(s.find("#echo")) == typed + quick, what="the runtime's echo")
+        wait_for(lambda: s.text_of("#echo") == typed + quick, what="the runtime's echo")
         wait_for(lambda: s.script("return document.getElementById('piege').complete"), what="the broken image")
         time.sleep(0.2)
         self.assertIsNone(s.script("return document.body.getAttribute('data-ran')"))

@@ -27,21 +27,21 @@ class RecoveryTest(BridgeFixture):
     def test_alt_left_and_the_mouse_back_button_go_back(self):
         s = self.session
         s.click(s.wait_find("#interne"))
-        wait_for(lambda: s.text(s.find("#titre")) == "Autre page", what="the other page")
+        wait_for(lambda: s.text_of("#titre") == "Autre page", what="the other page")
         s.keys(("down", ALT), ("down", LEFT), ("up", LEFT), ("up", ALT))
-        wait_for(lambda: s.text(s.find("#titre")) == "Essai", what="back by Alt+Left")
+        wait_for(lambda: s.text_of("#titre") == "Essai", what="back by Alt+Left")
         s.click(s.find("#interne"))
-        wait_for(lambda: s.text(s.find("#titre")) == "Autre page", what="the other page again")
+        wait_for(lambda: s.text_of("#titre") == "Autre page", what="the other page again")
         # The mouse's back button is X button 8, on the window.
         subprocess.run(["xdotool", "mousemove", "200", "200", "click", "8"], check=True, env=self.env)
-        wait_for(lambda: s.text(s.find("#titre")) == "Essai", what="back by the mouse button")
+        wait_for(lambda: s.text_of("#titre") == "Essai", what="back by the mouse button")
 
     def test_a_page_whose_process_ends_comes_back_as_it_was(self):
         s = self.session
         button = s.wait_find("#compte")
         for count in ("1", "2"):
             s.click(button)
-            wait_for(lambda: s.text(s.find("#compte")) == count, what="click " + count)
+            wait_for(lambda: s.text_of("#compte") == count, what="click " + count)
         pages = self.descendants("WebKitWebProces")
         self.assertTrue(pages, "the page has a process of its own")
         for pid in pages:

@@ -23,7 +23,9 @@ ELEMENT = "element-6066-11e4-a52e-4f735466cecf"
 
 
 class WebDriverError(Exception):
-    pass
+    def __init__(self, message, error=None):
+        super().__init__(message)
+        self.error = error  # the WebDriver error code, e.g. "stale element reference"
 
 
 PORT_LOCKS = os.path.join(tempfile.gettempdir(), "vorla-e2e-ports")
@@ -95,7 +97,9 @@ class Session:
                 payload = json.loads(reply.read() or b"{}")
         except urllib.error.HTTPError as error:
             payload = json.loads(error.read() or b"{}")
-            raise WebDriverError(f"{method} {path}: {payload.get('value')}") from None
+            value = payload.get("value")
+            code = value.get("error") if isinstance(value, dict) else None
+            raise WebDriverError(f"{method} {path}: {value}", code) from None
         return payload.get("value")
 
     def cmd(self, method, path, body=None):
@@ -110,11 +114,22 @@ class Session:
     def title(self):
         return self.cmd("GET", "/title")
 
+    def _lookup(self, path, css):
+        # The driver reports a lookup whose element a render detached meanwhile as stale: the
+        # lookup is simply made again.
+        for _ in range(20):
+            try:
+                return self.cmd("POST", path, {"using": "css selector", "value": css})
+            except WebDriverError as error:
+                if error.error != "stale element reference":
+                    raise
+        raise AssertionError(f"{css} was replaced at every lookup")
+
     def find(self, css):
-        return self.cmd("POST", "/element", {"using": "css selector", "value": css})[ELEMENT]
+        return self._lookup("/element", css)[ELEMENT]
 
     def find_all(self, css):
-        return [e[ELEMENT] for e in self.cmd("POST", "/elements", {"using": "css selector", "value": css})]
+        return [e[ELEMENT] for e in self._lookup("/elements", css)]
 
     def wait_find(self, css, timeout=WAIT):
         return wait_for(lambda: (self.find_all(css) or [None])[0], timeout, "element " + css)
@@ -127,6 +142,18 @@ class Session:
 
     def text(self, element):
         return self.cmd("GET", f"/element/{element}/text")
+
+    def text_of(self, css):
+        """The text of the first element matching css. A render may replace that element between
+        finding it and reading it: then the new one is read."""
+        for _ in range(20):
+            element = self.find(css)
+            try:
+                return self.text(element)
+            except WebDriverError as error:
+                if error.error != "stale element reference":
+                    raise
+        raise AssertionError(f"{css} was replaced at every reading")
 
     def property(self, element, name):
         return self.cmd("GET", f"/element/{element}/property/{name}")
