@@ -114,16 +114,20 @@ class Session:
     def title(self):
         return self.cmd("GET", "/title")
 
-    def _lookup(self, path, css):
-        # The driver reports a lookup whose element a render detached meanwhile as stale: the
-        # lookup is simply made again.
+    @staticmethod
+    def _again_if_stale(step, what):
+        # The driver calls an element stale when a render detached it between finding it and
+        # using it, or while a lookup was building its answer: the step is simply made again.
         for _ in range(20):
             try:
-                return self.cmd("POST", path, {"using": "css selector", "value": css})
+                return step()
             except WebDriverError as error:
                 if error.error != "stale element reference":
                     raise
-        raise AssertionError(f"{css} was replaced at every lookup")
+        raise AssertionError(f"{what} was replaced at every try")
+
+    def _lookup(self, path, css):
+        return self._again_if_stale(lambda: self.cmd("POST", path, {"using": "css selector", "value": css}), css)
 
     def find(self, css):
         return self._lookup("/element", css)[ELEMENT]
@@ -144,16 +148,9 @@ class Session:
         return self.cmd("GET", f"/element/{element}/text")
 
     def text_of(self, css):
-        """The text of the first element matching css. A render may replace that element between
-        finding it and reading it: then the new one is read."""
-        for _ in range(20):
-            element = self.find(css)
-            try:
-                return self.text(element)
-            except WebDriverError as error:
-                if error.error != "stale element reference":
-                    raise
-        raise AssertionError(f"{css} was replaced at every reading")
+        """The text of the first element matching css, looked up again if a render replaced it
+        before it could be read."""
+        return self._again_if_stale(lambda: self.text(self.find(css)), css)
 
     def property(self, element, name):
         return self.cmd("GET", f"/element/{element}/property/{name}")
