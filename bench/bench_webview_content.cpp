@@ -7,6 +7,7 @@
 // to the content screen applied (counters of where the time goes).
 
 #include <benchmark/benchmark.h>
+#include <poll.h>
 #include <glib.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -91,17 +92,25 @@ void BM_StartToContentScreen(benchmark::State& state) {
         char* argv[] = {const_cast<char*>(self.c_str()), const_cast<char*>("--start-once"), nullptr};
         const auto start = std::chrono::steady_clock::now();
         pid_t pid = 0;
-        if (posix_spawn(&pid, self.c_str(), &actions, nullptr, argv, environ) != 0) state.SkipWithError("spawn");
+        const bool spawned = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv, environ) == 0;
         close(out[1]);
         char line[128] = {};
         double w = 0, f = 0, c = 0;
-        const bool shown = read(out[0], line, sizeof line - 1) > 0 && std::sscanf(line, "shown %lf %lf %lf", &w, &f, &c) == 3;
+        // A child that never shows its screen ends the benchmark after 30 s instead of holding it.
+        pollfd ready{out[0], POLLIN, 0};
+        const bool shown = spawned && poll(&ready, 1, 30000) == 1 && read(out[0], line, sizeof line - 1) > 0 &&
+                           std::sscanf(line, "shown %lf %lf %lf", &w, &f, &c) == 3;
         const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         close(out[0]);
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
+        if (spawned) {  // pid 0 would signal the benchmark's own process group
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
         posix_spawn_file_actions_destroy(&actions);
-        if (!shown) state.SkipWithError("the content screen was not shown");
+        if (!shown) {
+            state.SkipWithError("the content screen was not shown");
+            break;
+        }
         samples.push_back(s * 1e6);
         window.push_back(w * 1e3);
         first_page.push_back(f * 1e3);

@@ -156,11 +156,6 @@ json::Value kind_figure(std::string_view primitive, std::string_view kind) {
 
 std::string order_sign(i64 left, i64 right) { return left < right ? "<" : left > right ? ">" : "="; }
 
-Question rotated_choice_question(std::string prompt, std::string answer, std::vector<std::string> choices,
-                                 std::optional<json::Value> figure = std::nullopt) {
-    return Question{std::move(prompt), std::move(answer), std::move(choices), std::move(figure), true};
-}
-
 // The numbers of a step family stay small enough that eighteen steps fit 64 bits; titles only
 // give 10 and 100.
 i64 bounded_step(i64 step) {
@@ -709,8 +704,8 @@ Generator solid_names() {
         static const auto names = names_of(SOLIDS);
         const NamedShape& row = pick(SOLIDS, rng);
         std::vector<std::string> choices = choices_from_others(names, row.name, rng);
-        return rotated_choice_question("Quel solide est-ce ?", std::string(row.name), std::move(choices),
-                                       kind_figure("Solid", row.kind));
+        return fixed_choice_question("Quel solide est-ce ?", std::string(row.name), std::move(choices),
+                                     kind_figure("Solid", row.kind));
     };
 }
 
@@ -722,8 +717,8 @@ Generator polygon_sides() {
         json::Value figure = kind_figure("Polygon", row.kind);
         if (!naming) return numeric_question("Combien de côtés a cette figure ?", row.sides, std::move(figure));
         std::vector<std::string> choices = choices_from_others(names, row.name, rng);
-        return rotated_choice_question("Quelle est cette figure ?", std::string(row.name), std::move(choices),
-                                       std::move(figure));
+        return fixed_choice_question("Quelle est cette figure ?", std::string(row.name), std::move(choices),
+                                     std::move(figure));
     };
 }
 
@@ -742,8 +737,8 @@ Generator grid_position() {
         json::Value figure = figure_json("SquaredGrid", props({{"cols", json::integer(5)},
                                                                {"marks", json::Value(json::Array{json::Value(mark)})},
                                                                {"rows", json::integer(4)}}));
-        return rotated_choice_question("Quelle est la case du jeton ?", std::move(answer), std::move(choices),
-                                       std::move(figure));
+        return fixed_choice_question("Quelle est la case du jeton ?", std::move(answer), std::move(choices),
+                                     std::move(figure));
     };
 }
 

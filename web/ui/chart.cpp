@@ -16,10 +16,11 @@ namespace vorla {
 
 namespace {
 
-constexpr std::string_view kInk = "currentColor";
-constexpr std::string_view kNuit = "#1D3A57";
-constexpr std::string_view kGold = "#E8C87A";
-constexpr std::string_view kPiePalette[] = {"#1D3A57", "#E8C87A", "#6c5ce7", "#4A9D5C", "#D97757", "#7FB0E0"};
+constexpr std::string_view kInk = palette::ink;
+constexpr std::string_view kNuit = palette::nuit;
+constexpr std::string_view kGold = palette::gold;
+constexpr std::string_view kPiePalette[] = {palette::nuit, palette::gold, palette::violet,
+                                            palette::leaf, palette::clay, "#7FB0E0"};
 
 // Chart texts stand as element content only, where these two are all that can open markup.
 std::string escape_chart_text(std::string_view text) {

@@ -26,5 +26,9 @@ struct IconProps {
 };
 // A 24-unit line icon by its exact name; any other name keeps the space with an empty svg.
 framework::Node Icon(const IconProps& props);
+// The icon as a child of a screen's markup.
+inline framework::Node icon(std::string name, std::string cls) {
+    return framework::component(Icon, IconProps{std::move(name), std::move(cls)});
+}
 
 }  // namespace vorla

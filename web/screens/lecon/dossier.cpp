@@ -23,8 +23,6 @@ using framework::Node;
 
 namespace {
 
-Node icon(std::string name, std::string cls) { return framework::component(Icon, IconProps{std::move(name), std::move(cls)}); }
-
 Node separator() { return framework::span({.attrs = {{"aria-hidden", "true"}}}, "›"); }
 
 // The title with its first character in lower case (full mapping), the rest as it stands.

@@ -63,8 +63,6 @@ ScreenState use_screen_state() {
     return s;
 }
 
-Node icon(std::string name, std::string cls) { return framework::component(Icon, IconProps{std::move(name), std::move(cls)}); }
-
 // ---- Handlers (they read the latest render's context and the state as it is when they run) -----
 
 void start_session(const ScreenState& s) {

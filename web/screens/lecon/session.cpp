@@ -109,8 +109,6 @@ Node AnswerForm(const AnswerFormProps& props) {
                 button(std::move(button_attrs), "Valider"));
 }
 
-Node icon(std::string name, std::string cls) { return framework::component(Icon, IconProps{std::move(name), std::move(cls)}); }
-
 }  // namespace
 
 Node LessonSession(const LessonSessionProps& props) {
