@@ -103,8 +103,6 @@ std::string grouping_prompt(int story, i64 groups, i64 per_group) {
     return story_prompt(GROUPING_STORIES, story, groups, per_group);
 }
 
-double draw(Rng& rng) { return rng.next_f64(); }
-
 template <class T, std::size_t N>
 const T& pick(const std::array<T, N>& list, Rng& rng) {
     return list[random_index(rng, N)];
@@ -164,7 +162,7 @@ i64 bounded_step(i64 step) {
 }
 
 bool carry_for(CarryMode mode, Rng& rng) {
-    if (mode == CarryMode::unset) return draw(rng) < 0.5;
+    if (mode == CarryMode::unset) return next_f64(rng) < 0.5;
     return mode == CarryMode::with_carries;
 }
 
@@ -231,7 +229,7 @@ Generator with_max(i64 max, MaxQuestion question) {
 
 // The first question when a first draw falls below one half, else the second.
 Generator either_with_max(i64 max, MaxQuestion first, MaxQuestion second) {
-    return [max, first, second](Rng& rng) { return draw(rng) < 0.5 ? first(rng, max) : second(rng, max); };
+    return [max, first, second](Rng& rng) { return next_f64(rng) < 0.5 ? first(rng, max) : second(rng, max); };
 }
 
 // v rounded to its nearest ten, counted in tens (halves up).
@@ -317,7 +315,7 @@ Generator column_multiplication(std::int64_t digits) {
 
 Generator column_addition_gap() {
     return [](Rng& rng) {
-        const bool carry = draw(rng) < 0.5;
+        const bool carry = next_f64(rng) < 0.5;
         const auto [a, b] = addition_pair(2, carry, rng);
         return numeric_question(gap_prompt(a, PLUS, a + b), b);
     };
@@ -384,7 +382,7 @@ Generator add_and_subtract(std::int64_t max) { return either_with_max(max, addit
 
 Generator missing_term(std::int64_t max, bool subtract, bool add) {
     return [max, subtract, add](Rng& rng) {
-        const bool subtraction = subtract && (!add || draw(rng) < 0.5);
+        const bool subtraction = subtract && (!add || next_f64(rng) < 0.5);
         return subtraction ? subtraction_gap(rng, max) : addition_gap(rng, max);
     };
 }
@@ -405,7 +403,7 @@ Generator ten_more_ten_less(std::int64_t step) {
     const i64 t = bounded_step(step);
     return [t](Rng& rng) {
         const i64 b = randint(rng, t, 9 * t - 1);
-        if (draw(rng) < 0.5) return numeric_question(operation_prompt(b, PLUS, t), b + t);
+        if (next_f64(rng) < 0.5) return numeric_question(operation_prompt(b, PLUS, t), b + t);
         return numeric_question(operation_prompt(b, MINUS, t), b - t);
     };
 }
@@ -413,7 +411,7 @@ Generator ten_more_ten_less(std::int64_t step) {
 Generator tens_add_subtract(std::int64_t step, bool mixed, bool subtract) {
     const i64 t = bounded_step(step);
     return [t, mixed, subtract](Rng& rng) {
-        const bool sub = mixed ? draw(rng) < 0.5 : subtract;
+        const bool sub = mixed ? next_f64(rng) < 0.5 : subtract;
         const i64 k = randint(rng, 1, 9);
         const i64 e = sub ? randint(rng, 1, k) : randint(rng, 1, 9);
         if (sub) return numeric_question(operation_prompt(k * t, MINUS, e * t), (k - e) * t);
@@ -517,7 +515,7 @@ Generator add_subtract_meaning() {
     return [](Rng& rng) {
         const i64 a = randint(rng, 3, 15);
         const i64 b = randint(rng, 1, std::min<i64>(a, 9));
-        const double x = draw(rng);
+        const double x = next_f64(rng);
         const int story = story_pick(rng);
         if (x < 0.5) return numeric_question(addition_story_prompt(story, a, b), a + b, addition_tokens(a, b));
         return numeric_question(subtraction_story_prompt(story, a, b), a - b, subtraction_tokens(a, b));
@@ -578,7 +576,7 @@ Generator odd_and_even() {
 
 Generator prime_or_composite() {
     return [](Rng& rng) {
-        const bool prime = draw(rng) < 0.5;
+        const bool prime = next_f64(rng) < 0.5;
         const i64 n = prime ? pick(PRIMES, rng) : pick(COMPOSITES, rng);
         return fixed_choice_question(format_int(n) + " est un nombre…", prime ? "premier" : "composé",
                                      {"premier", "composé"});
@@ -600,7 +598,7 @@ Generator compare_masses() {
 // follows the draw of a directly.
 Generator compare_lengths() {
     return [](Rng& rng) {
-        if (draw(rng) < 0.5) {
+        if (next_f64(rng) < 0.5) {
             const i64 a = randint(rng, 10, 99);
             const i64 b = a == 99 ? 98 : a + randint(rng, 1, 20);
             return fixed_choice_question(format_int(a) + " cm … " + format_int(b) + " cm", a < b ? "<" : ">",
@@ -640,7 +638,7 @@ Generator estimate_products() {
 Generator nearest_ten() {
     return [](Rng& rng) {
         const i64 a = randint(rng, 1, 9);
-        const i64 lo = draw(rng) < 0.5 ? 1 : 6;
+        const i64 lo = next_f64(rng) < 0.5 ? 1 : 6;
         const i64 u = randint(rng, lo, lo + 3);
         return numeric_question(format_int(10 * a + u) + " est proche de… (dizaine)", u < 5 ? 10 * a : 10 * a + 10);
     };
@@ -661,7 +659,7 @@ Generator length_conversion() {
 Generator mass_conversion() {
     return [](Rng& rng) {
         const i64 a = randint(rng, 1, 9);
-        if (draw(rng) < 0.5) return numeric_question(format_int(a) + " kg = ? g", 1000 * a);
+        if (next_f64(rng) < 0.5) return numeric_question(format_int(a) + " kg = ? g", 1000 * a);
         return numeric_question(format_int(1000 * a) + " g = ? kg", a);
     };
 }
@@ -669,14 +667,14 @@ Generator mass_conversion() {
 Generator volume_conversion() {
     return [](Rng& rng) {
         const i64 a = randint(rng, 1, 9);
-        if (draw(rng) < 0.5) return numeric_question(format_int(a) + " L = ? cL", 100 * a);
+        if (next_f64(rng) < 0.5) return numeric_question(format_int(a) + " L = ? cL", 100 * a);
         return numeric_question(format_int(a) + " L = ? dL", 10 * a);
     };
 }
 
 Generator perimeter() {
     return [](Rng& rng) {
-        if (draw(rng) < 0.5) {
+        if (next_f64(rng) < 0.5) {
             const i64 s = randint(rng, 2, 9);
             return numeric_question("Quel est le périmètre de ce carré ? (en cm)", 4 * s,
                                     figure_json("MeasuredShape", props({{"width", json::integer(s)}})));
@@ -713,7 +711,7 @@ Generator polygon_sides() {
     return [](Rng& rng) {
         static const auto names = names_of(PLANE_FIGURES);
         const PlaneFigure& row = pick(PLANE_FIGURES, rng);
-        const bool naming = row.kind == "circle" || draw(rng) < 0.6;
+        const bool naming = row.kind == "circle" || next_f64(rng) < 0.6;
         json::Value figure = kind_figure("Polygon", row.kind);
         if (!naming) return numeric_question("Combien de côtés a cette figure ?", row.sides, std::move(figure));
         std::vector<std::string> choices = choices_from_others(names, row.name, rng);
@@ -747,11 +745,11 @@ Generator picture_sequences() {
         const auto& [a, b] = pick(PATTERN_SYMBOLS, rng);
         std::vector<std::string_view> pattern;
         std::size_t count = 0;
-        if (draw(rng) < 0.35) {
+        if (next_f64(rng) < 0.35) {
             pattern = {a, a, b};
             count = 8;
         } else {
-            if (draw(rng) < 0.5) pattern = {b, a};
+            if (next_f64(rng) < 0.5) pattern = {b, a};
             else pattern = {a, b};
             count = 5;
         }
