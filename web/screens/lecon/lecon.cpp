@@ -186,9 +186,10 @@ Node LeconEcran(const LeconProps& props) {
 
     const std::string item_key = lesson_item_key(props.level, props.subject, row.code);
     const bool done = is_done(carnet.carnet, item_key);
-    std::uint64_t chapter_done = 0;
+    std::vector<std::string> chapter_keys;
     for (const LessonRefUi& l : row.chapter.lessons)
-        if (is_done(carnet.carnet, lesson_item_key(props.level, props.subject, l.code))) ++chapter_done;
+        chapter_keys.push_back(lesson_item_key(props.level, props.subject, l.code));
+    const std::uint64_t chapter_done = count_done(carnet.carnet, chapter_keys);
     const bool has_exercises = build_series(*registry, group_id, row.title, 1).has_value();
     const FicheDoc* sheet = nullptr;
     if (auto g = registry->fiches.find(group_id); g != registry->fiches.end())
