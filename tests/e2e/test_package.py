@@ -12,7 +12,7 @@ import tempfile
 import time
 import unittest
 
-from webdriver import SOURCE, spawn, wait_for
+from webdriver import SOURCE, ProgramTest, spawn, wait_for
 
 TITLE = "Brimo Vorla 1.0.57"
 
@@ -26,23 +26,33 @@ def desktop_entry(path):
         return dict(line.rstrip("\n").split("=", 1) for line in f if "=" in line)
 
 
-class PackageTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.work = tempfile.mkdtemp(prefix="vorla-package-")
-        build = os.environ["VORLA_BUILD_DIR"]
-        run("cpack", "--config", os.path.join(build, "CPackConfig.cmake"), "-B", os.path.join(cls.work, "out"))
-        debs = [f for f in os.listdir(os.path.join(cls.work, "out")) if f.endswith(".deb")]
-        assert len(debs) == 1, debs
-        cls.deb = os.path.join(cls.work, "out", debs[0])
-        cls.root = os.path.join(cls.work, "root")
-        run("dpkg-deb", "-x", cls.deb, cls.root)
-        cls.program = os.path.join(cls.root, "usr", "bin", "vorla")
-        cls.entry = os.path.join(cls.root, "usr", "share", "applications", "vorla.desktop")
+class Unpacked:
+    """The package, made once for the module and unpacked into a temporary folder."""
+    work = deb = root = program = entry = None
 
-    @classmethod
-    def tearDownClass(cls):
-        shutil.rmtree(cls.work, True)
+
+def setUpModule():
+    u = Unpacked
+    u.work = tempfile.mkdtemp(prefix="vorla-package-")
+    build = os.environ["VORLA_BUILD_DIR"]
+    run("cpack", "--config", os.path.join(build, "CPackConfig.cmake"), "-B", os.path.join(u.work, "out"))
+    debs = [f for f in os.listdir(os.path.join(u.work, "out")) if f.endswith(".deb")]
+    assert len(debs) == 1, debs
+    u.deb = os.path.join(u.work, "out", debs[0])
+    u.root = os.path.join(u.work, "root")
+    run("dpkg-deb", "-x", u.deb, u.root)
+    u.program = os.path.join(u.root, "usr", "bin", "vorla")
+    u.entry = os.path.join(u.root, "usr", "share", "applications", "vorla.desktop")
+
+
+def tearDownModule():
+    shutil.rmtree(Unpacked.work, True)
+
+
+class PackageTest(unittest.TestCase):
+    def setUp(self):
+        self.work, self.deb, self.root = Unpacked.work, Unpacked.deb, Unpacked.root
+        self.program, self.entry = Unpacked.program, Unpacked.entry
 
     def test_the_package_holds_the_install_and_depends_on_what_the_program_links(self):
         fields = run("dpkg-deb", "-f", self.deb, "Package", "Version", "Depends")
@@ -195,6 +205,26 @@ class PackageTest(unittest.TestCase):
         process.stdout.close()
         process.terminate()
         process.wait(5)
+
+
+class InstalledAssetsTest(ProgramTest):
+    """The unpacked program serves the files of the installed assets folder, away from itself."""
+
+    def setUp(self):
+        self.program = Unpacked.program
+        folder = os.path.join(Unpacked.root, "usr", "share", "vorla", "assets")
+        os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(folder, "sonde.svg"), "w") as f:
+            f.write('<svg xmlns="http://www.w3.org/2000/svg" width="7" height="5"/>')
+        super().setUp()
+
+    def test_a_file_of_the_installed_assets_folder_is_served(self):
+        s = self.session
+        s.wait_find("body")
+        width = s.script_async("const done = arguments[arguments.length - 1]; const i = new Image();"
+                               "i.onload = () => done(i.naturalWidth); i.onerror = () => done(-1);"
+                               "i.src = '/sonde.svg';")
+        self.assertEqual(width, 7)
 
 
 if __name__ == "__main__":

@@ -16,9 +16,10 @@ namespace vorla::platform::url_handler {
 inline constexpr std::string_view kEntryId = "brimo-daxo.desktop";
 inline constexpr std::string_view kMimeType = "x-scheme-handler/daxo";
 
-// One argument of an Exec key as desktop entries read it back: quoted when it holds a reserved
-// character, field-code percents doubled, then escaped as a key-file string (backslash, tab, line
-// ends), so that no argument can end the line or add one.
+// One argument of an Exec key as desktop entries read it back: quoted only when it holds a
+// reserved character (xdg-utils takes the program as the line's first word, quotes and all),
+// field-code percents doubled, then escaped as a key-file string (backslash, tab, line ends), so
+// that no argument can end the line or add one.
 std::string exec_argument(std::string_view argument);
 
 // The program of a protocol command as the family writes it ("\"PATH\" \"%1\""), or nothing.
