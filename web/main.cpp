@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
     framework::launch(framework::WindowConfig{.title = std::string(startup::kTitle),
                                               .maximized = true,
                                               .head_style = std::string(page_head_style()),
-                                              .assets = framework::assets_beside_executable(),
+                                              .assets = platform::assets_dir(),
                                               .automation = framework::automation_requested(argc, argv)},
                       framework::component(App));
 }

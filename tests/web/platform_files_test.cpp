@@ -44,6 +44,28 @@ TEST(Folders, RelativeXdgValuesAreIgnored) {
     EXPECT_EQ(platform::local_data_dir(), t.path() / ".cache");
 }
 
+TEST(Folders, PageAssetsBesideTheProgramElseInTheInstalledDataFolder) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> folders;  // made under the temporary root
+        std::string want;                  // for the program root/usr/bin/vorla
+    };
+    const std::vector<Case> cases = {
+        {"installed", {"usr/share/vorla/assets"}, "usr/share/vorla/assets"},
+        {"the build tree", {"usr/bin/assets", "usr/share/vorla/assets"}, "usr/bin/assets"},
+        {"neither: the folder beside it, serving nothing", {"usr/share/vorla"}, "usr/bin/assets"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir t;
+        for (const auto& f : c.folders) fs::create_directories(t.path() / f);
+        write_file(t.path() / "usr/bin/vorla", "");
+        EXPECT_EQ(platform::assets_dir_of(t.path() / "usr/bin/vorla"), t.path() / c.want);
+    }
+    // The running program is found through its link in /proc, wherever it was started from.
+    EXPECT_EQ(platform::assets_dir(), fs::canonical("/proc/self/exe").parent_path() / "assets");
+}
+
 class StateFileTest : public ::testing::Test {
 protected:
     TempDir t;

@@ -23,6 +23,7 @@ const std::string kAtlas = "/opt/brimo/atlas";
 struct World {
     TempDir home;
     EnvVar config{"XDG_CONFIG_HOME", (home.path() / "config").string()};
+    EnvVar data{"XDG_DATA_HOME", (home.path() / "data").string()};
     std::vector<std::pair<std::string, std::string>> started;
     std::vector<std::string> reg_calls;
     std::optional<std::string> exe = kExe;
@@ -138,6 +139,78 @@ TEST(Startup, RegistrationAndTheProtocolClaim) {
             EXPECT_EQ(w.value(kCommand), "REG_SZ\n\"" + kExe + "\" \"%1\"");
         } else {
             EXPECT_EQ(w.value(kCommand), c.command);
+        }
+    }
+}
+
+// What the desktop answers for daxo: links, asked as desktops and browsers ask: xdg-utils, and
+// GIO's own reading of the same files.
+std::string desktop_says(const char* command) {
+    std::string out;
+    if (FILE* p = popen(command, "r")) {
+        char buffer[4096];
+        for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;) out.append(buffer, n);
+        pclose(p);
+    }
+    return out;
+}
+
+TEST(Startup, TheDesktopRoutesDaxoLinksToTheProtocolsOwner) {
+    struct Case {
+        const char* what;
+        bool command_names_this;             // else a sibling's command, else none
+        bool sibling_owns;
+        std::optional<std::string> mimeapps;  // before the start
+        std::string want_default;
+    };
+    const std::string atlas_default = "# mine\n[Default Applications]\nx-scheme-handler/daxo=atlas.desktop\ntext/html=f.desktop\n";
+    const std::vector<Case> cases = {
+        {"a first start", false, false, std::nullopt, "brimo-daxo.desktop"},
+        {"this program's claim, the desktop pointing elsewhere", true, false, atlas_default, "brimo-daxo.desktop"},
+        {"a sibling's claim", false, true, atlas_default, "atlas.desktop"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        World w;
+        // Only these folders: no desktop of the machine, no system defaults.
+        EnvVar dirs{"XDG_DATA_DIRS", (w.home.path() / "system").string()};
+        EnvVar config_dirs{"XDG_CONFIG_DIRS", (w.home.path() / "system-config").string()};
+        EnvVar current{"XDG_CURRENT_DESKTOP", std::nullopt}, session{"DESKTOP_SESSION", std::nullopt},
+            display{"DISPLAY", std::nullopt}, kde{"KDE_FULL_SESSION", std::nullopt},
+            gnome{"GNOME_DESKTOP_SESSION_ID", std::nullopt}, bus{"DBUS_SESSION_BUS_ADDRESS", std::nullopt};
+        const auto program = [&](const std::string& name) {
+            const fs::path p = w.home.path() / "bin" / name;
+            write_file(p, "#!/bin/sh\n");
+            fs::permissions(p, fs::perms::owner_all);
+            return p.string();
+        };
+        w.exe = program("vorla");
+        const std::string atlas = program("atlas");
+        const fs::path applications = w.home.path() / "data" / "applications";
+        write_file(applications / "atlas.desktop", "[Desktop Entry]\nType=Application\nName=Atlas\nExec=" + atlas +
+                                                       " %u\nMimeType=x-scheme-handler/daxo;\n");
+        if (c.command_names_this) w.store(kCommand, std::nullopt, "REG_SZ\n\"" + *w.exe + "\" \"%1\"");
+        if (c.sibling_owns) w.store(kCommand, std::nullopt, "REG_SZ\n\"" + atlas + "\" \"%1\"");
+        const fs::path mimeapps = w.home.path() / "config" / "mimeapps.list";
+        if (c.mimeapps) write_file(mimeapps, *c.mimeapps);
+        const auto mimeapps_time = c.mimeapps ? fs::last_write_time(mimeapps) : fs::file_time_type();
+
+        ASSERT_EQ(startup::prepare(std::nullopt, w.system()), Start::Window);
+        EXPECT_EQ(desktop_says("xdg-mime query default x-scheme-handler/daxo 2>&1"), c.want_default + "\n");
+        EXPECT_NE(desktop_says("gio mime x-scheme-handler/daxo 2>&1").find(": " + c.want_default + "\n"), std::string::npos)
+            << desktop_says("gio mime x-scheme-handler/daxo 2>&1");
+        const fs::path entry = applications / "brimo-daxo.desktop";
+        if (c.sibling_owns) {
+            EXPECT_FALSE(fs::exists(entry));
+            EXPECT_EQ(read_file(mimeapps), *c.mimeapps);
+            EXPECT_EQ(fs::last_write_time(mimeapps), mimeapps_time);
+        } else {
+            EXPECT_EQ(read_file(entry), "[Desktop Entry]\nType=Application\nName=Brimo\nExec=" + *w.exe +
+                                            " %u\nMimeType=x-scheme-handler/daxo;\nNoDisplay=true\n");
+            if (c.mimeapps) {
+                EXPECT_EQ(read_file(mimeapps),
+                          "# mine\n[Default Applications]\nx-scheme-handler/daxo=brimo-daxo.desktop\ntext/html=f.desktop\n");
+            }
         }
     }
 }

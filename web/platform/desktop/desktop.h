@@ -73,6 +73,12 @@ std::optional<std::filesystem::path> app_data_dir(const std::optional<std::files
 // The state file "{key}.json" in the roaming "etat" folder (created by every call), or nothing.
 std::optional<std::filesystem::path> state_file_path(std::string_view key);
 
+// The folder of the page's assets ("/ostrel.png") for the running executable, or for the given
+// one: "assets" beside it (the build tree), else the data folder of the installed layout
+// ("<prefix>/share/vorla/assets" for "<prefix>/bin/vorla"); empty when the path cannot be read.
+std::filesystem::path assets_dir();
+std::filesystem::path assets_dir_of(const std::filesystem::path& executable);
+
 // A state file as found on disk.
 struct StateSnapshot {
     bool exists = false;              // something is at the path

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "web/platform/desktop/files.h"
+#include "web/platform/desktop/url_handler.h"
 
 namespace vorla::platform::reg {
 
@@ -19,6 +20,7 @@ constexpr std::string_view kSyntax = "ERROR: Invalid syntax.\r\nType \"REG /?\" 
 constexpr std::string_view kBadKey = "ERROR: Invalid key name.\r\nType \"REG /?\" for usage.\r\n";
 constexpr std::string_view kDenied = "ERROR: Access is denied.\r\n";
 constexpr std::string_view kDone = "The operation completed successfully.\r\n\r\n";
+constexpr std::string_view kProtocolCommand = "HKCU\\Software\\Classes\\daxo\\shell\\open\\command";
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -156,6 +158,10 @@ RegOutcome add(const fs::path& store, const std::vector<std::string>& args) {
     const std::string text = type + "\n" + data;
     // Every start registers again: a value that is already there costs no write.
     if (before.text != text && (!make_private_dirs(key->dir) || !write_file_atomic(file, text))) return fail(kDenied);
+    // What Windows does with the protocol's command, routing daxo: links to it, the desktop does
+    // through its own files. Their failure leaves the registry write as it is.
+    if (!value_name && type == "REG_SZ" && key->dir == key_of(store, kProtocolCommand)->dir)
+        if (auto program = url_handler::command_program(data)) url_handler::route_to(*program);
     return RegOutcome{.exit_code = 0, .out = std::string(kDone), .err = {}};
 }
 
