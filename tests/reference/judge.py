@@ -19,6 +19,7 @@ per generator, and the prompt shapes the judge leaves unjudged.
 
 import argparse
 import collections
+import concurrent.futures
 import json
 import math
 import multiprocessing
@@ -110,7 +111,7 @@ def requests_for(args, tables):
     lessons += [("coded", g, t) for g, t, _ in SPECIAL_LESSONS]
     # Title numbers beyond 2^53 are left out: figures are drawn in 64-bit floats, which cannot
     # hold them, and no curriculum gives such a number.
-    titles = [t for t in compare_families.unique(compare_families.MATCHER_TITLES + varied_titles()) if not LONG_NUMBER.search(t)]
+    titles = [t for t in compare_families.unique(compare_families.MATCHER_TITLES + compare_families.HOSTILE_TITLES + varied_titles()) if not LONG_NUMBER.search(t)]
     lessons += [("content", FAMILY_GROUP, t) for t in titles]
     return compare_families.unique(lessons)
 
@@ -119,15 +120,28 @@ def title_field(title):
     return json.dumps(title, ensure_ascii=False) if ("\t" in title or "\n" in title or title.startswith('"')) else title
 
 
-def run_dump(dump, content, lessons, seeds):
-    stdin = "".join("%s\t%s\t%s\t%d\n" % (mode, g, title_field(t), s) for mode, g, t in lessons for s in seeds)
-    run = subprocess.run([dump, "--content", content], input=stdin.encode("utf-8"), capture_output=True)
-    if run.returncode != 0:
-        raise SystemExit("judge_dump failed (%d): %s" % (run.returncode, run.stderr.decode("utf-8", "replace")))
-    blocks = run.stdout.decode("utf-8").split("\n\n")
-    if blocks[-1] != "" or len(blocks) - 1 != len(lessons) * len(seeds):
-        raise SystemExit("judge_dump printed %d series for %d requests" % (len(blocks) - 1, len(lessons) * len(seeds)))
-    return blocks[:-1]
+def run_dump(dump, content, lessons, seeds, jobs):
+    """The series of every lesson and seed, lesson by lesson; the lessons are shared out among
+    several dumps run side by side."""
+    per = -(-len(lessons) // jobs)
+    parts = [lessons[i:i + per] for i in range(0, len(lessons), per)]
+    runs = []
+    for part in parts:
+        stdin = "".join("%s\t%s\t%s\t%d\n" % (mode, g, title_field(t), s) for mode, g, t in part for s in seeds)
+        proc = subprocess.Popen([dump, "--content", content], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE)
+        runs.append((proc, stdin.encode("utf-8"), len(part)))
+    blocks = []
+    with concurrent.futures.ThreadPoolExecutor(len(runs)) as pool:
+        outputs = list(pool.map(lambda r: r[0].communicate(r[1]), runs))
+    for (proc, _, count), (out, err) in zip(runs, outputs):
+        if proc.returncode != 0:
+            raise SystemExit("judge_dump failed (%d): %s" % (proc.returncode, err.decode("utf-8", "replace")))
+        part = out.decode("utf-8").split("\n\n")
+        if part[-1] != "" or len(part) - 1 != count * len(seeds):
+            raise SystemExit("judge_dump printed %d series for %d requests" % (len(part) - 1, count * len(seeds)))
+        blocks += part[:-1]
+    return blocks
 
 
 def render_figures(tool, figures):
@@ -139,7 +153,7 @@ def render_figures(tool, figures):
     return [json.loads(line) for line in out]
 
 
-def generator_label(mode, group, title, source, table_kinds):
+def generator_label(group, title, source, table_kinds):
     if source == "bank":
         return "bank facts"
     if source == "family":
@@ -268,6 +282,11 @@ def self_check():
         (q("Lequel est un diviseur de 24 ?", "3", ["3", "4", "25"]), {"second"}),
         (q("Simplifie 16/48 :", "4/12", ["4/12", "16/12", "4/48"]), set()),
         (q("Environ combien : 7 × 48 ? (à la dizaine près)", "350", ["280", "350", "420"]), set()),
+        (q("Le train part à 9 h 40 et arrive à 11 h 10. Combien de temps dure le trajet ?", "1 h 70 min",
+           ["1 h 30 min", "1 h 70 min"]), {"wrong"}),
+        (q("De 8 h 15 à 9 h 00, il s'écoule…", "45 min", ["45 min", "0 h 45 min"]), {"equal"}),
+        (q("« partir » au passé antérieur, avec « il » :", "fut parti", ["fut parti", "était parti"]), set()),
+        (q("« partir » au futur antérieur, avec « il » :", "fut parti", ["fut parti", "sera parti"]), {"wrong"}),
     ]
     failures = []
     for (question, svg), want in cases:
@@ -303,7 +322,7 @@ def main():
         table_kinds.setdefault((g, t), kind)
     lessons = requests_for(args, tables)
     seeds = list(range(args.seeds))
-    blocks = run_dump(args.dump, args.content, lessons, seeds)
+    blocks = run_dump(args.dump, args.content, lessons, seeds, max(1, args.jobs))
 
     # Identical questions are judged once and counted as often as they are generated.
     line_ids = {}
@@ -317,10 +336,10 @@ def main():
         li, seed = divmod(k, len(seeds))
         head, _, body = block.partition("\n")
         source = head[2:]
-        mode, group, title = lessons[li]
+        _, group, title = lessons[li]
         label = label_of_lesson.get(li)
         if label is None:
-            label = label_of_lesson[li] = generator_label(mode, group, title, source, table_kinds)
+            label = label_of_lesson[li] = generator_label(group, title, source, table_kinds)
         if not body:
             continue
         for line in body.split("\n"):
@@ -331,7 +350,7 @@ def main():
                 origin.append((li, seed))
             per_label[label][lid] += 1
             generated += 1
-            if label == "conjugation drill" and seed < 20:
+            if label in ("conjugation drill", "bank facts") and seed < 20:
                 lesson_prompts[li].add(json.loads(line)["prompt"])
 
     questions = [json.loads(line) for line in lines]

@@ -382,4 +382,13 @@ FACTS = {
     "Quel gaz est le principal responsable du réchauffement d'origine humaine ?": "Le dioxyde de carbone",
     "Une éolienne convertit l'énergie du vent en énergie…": "électrique",
     "Le stockage de l'électricité peut se faire dans…": "des batteries",
+    "Une demi-heure, c'est…": "30 min",
+    "Combien de faces a le patron d'un cube ?": "6", "Le patron d'un cube est formé de…": "6 carrés",
+    "Le patron d'un pavé droit est formé de…": "6 rectangles",
+    "Le patron d'un cylindre est formé de deux disques et d'un…": "rectangle",
+    "Le patron d'un cône est formé d'un disque et d'…": "un secteur de disque",
+    "Le patron d'une pyramide à base carrée est formé d'un carré et de…": "4 triangles",
+    "Combien de faces a une pyramide à base carrée ?": "5", "Quel solide n'a pas de patron ?": "la boule",
+    "En pliant un patron, on obtient…": "un solide", "Combien d'arêtes a un pavé droit ?": "12",
+    "Combien de sommets a un pavé droit ?": "8",
 }

@@ -980,14 +980,63 @@ def cuboid_volume(m, q, svg):
     return is_value(value(m.group(1)) * value(m.group(2)) * value(m.group(3)))
 
 
-@rule(r"De (%s) h (\d\d) à (%s) h (\d\d), il s'écoule…" % (INT, INT))
-def elapsed_time(m, q, svg):
-    start = 60 * int(m.group(1)) + int(m.group(2))
-    end = 60 * int(m.group(3)) + int(m.group(4))
-    d = end - start
-    if d < 0:
+TIME = r"\d{1,2} h(?: \d\d)?"
+DURATION = r"\d+ h(?: \d+ min)?|\d+ min"
+
+
+def time_of_day(text):
+    """Minutes since midnight of a time written "9 h 05" or "9 h", or None for no such time."""
+    m = re.fullmatch(r"(\d{1,2}) h(?: (\d\d))?", text)
+    if not m or int(m.group(1)) > 23 or (m.group(2) and int(m.group(2)) > 59):
         return None
-    return is_one_of({"%d h %02d min" % (d // 60, d % 60)})
+    return Fraction(60 * int(m.group(1)) + int(m.group(2) or 0))
+
+
+def duration(text):
+    """Minutes of a duration written "1 h 05 min", "45 min" or "2 h", or None."""
+    m = re.fullmatch(r"(?:(\d+) h)?(?: ?(\d+) min)?", text)
+    if not m or (m.group(1) is None and m.group(2) is None):
+        return None
+    return Fraction(60 * int(m.group(1) or 0) + int(m.group(2) or 0))
+
+
+def elapsed(start, end):
+    d = time_of_day(end) - time_of_day(start)
+    return is_value(d, parse=duration) if d >= 0 else impossible("the end comes before the start")
+
+
+@rule(r"De (%s) à (%s), il s'écoule…" % (TIME, TIME))
+def elapsed_time(m, q, svg):
+    return elapsed(m.group(1), m.group(2))
+
+
+@rule(r".+ (?:part|commence) à (%s) et (?:arrive|finit) à (%s)\. Combien de temps dure(?:-t-il| le trajet) \?"
+      % (TIME, TIME))
+def elapsed_between(m, q, svg):
+    return elapsed(m.group(1), m.group(2))
+
+
+@rule(r".+ commence à (%s) et dure (%s)\. À quelle heure finit-(?:il|elle) \?" % (TIME, DURATION))
+def end_time(m, q, svg):
+    return is_value((time_of_day(m.group(1)) + duration(m.group(2))) % (24 * 60), parse=time_of_day)
+
+
+@rule(r"Il est (%s)\. Quelle heure sera-t-il dans (%s) \?" % (TIME, DURATION))
+def later_time(m, q, svg):
+    return is_value((time_of_day(m.group(1)) + duration(m.group(2))) % (24 * 60), parse=time_of_day)
+
+
+@rule(r"Combien de minutes y a-t-il dans (%s) \?" % DURATION)
+def minutes_in(m, q, svg):
+    return is_value(duration(m.group(1)), parse=value)
+
+
+@rule(r"Quelle durée est la plus longue \?")
+def longest_duration(m, q, svg):
+    ds = [duration(c) for c in q["choices"] or []]
+    if not ds or None in ds:
+        return None
+    return is_value(max(ds), parse=duration)
 
 
 @rule(r"Quel est l'opposé de (%s) \?" % NUM)
