@@ -152,21 +152,27 @@ Question subtract_fractions_question(Rng& rng) {
     const std::int64_t e = random_element(rng, SECOND);
     const std::int64_t p = randint(rng, 2, 6);
     const std::int64_t q = randint(rng, 1, 3);
-    // The wrong "difference of denominators" keeps d when it would be 0.
-    const std::int64_t wrong_denominator = d == e ? d : magnitude(e - d);
+    // The pupil who subtracts the denominators too. Equal denominators would leave 0 there, and
+    // (p - q)/d is the answer itself: that pupil adds them instead, and for two equal fractions,
+    // whose difference is 0, adds across.
+    const std::string wrong = d != e   ? fraction_text(p - q, magnitude(e - d))
+                              : p != q ? fraction_text(p - q, d + e)
+                                       : fraction_text(p + q, d + e);
     return multiple_choice_question(rng, fraction_text(p, d) + " \u2212 " + fraction_text(q, e) + " = ?",
                                     reduced_fraction_text(p * e - q * d, d * e),
-                                    {fraction_text(p - q, wrong_denominator),
-                                     reduced_fraction_text(p * e + q * d, d * e)});
+                                    {wrong, reduced_fraction_text(p * e + q * d, d * e)});
 }
 
 Question multiply_fractions_question(Rng& rng) {
     constexpr std::int64_t FIRST[] = {2, 3, 4, 5, 7};
     constexpr std::int64_t SECOND[] = {2, 3, 5, 6, 8};
     const auto [a, b, c, d] = draw_fraction_pair(rng, 6, FIRST, SECOND);
+    // The pupil who adds the denominators; for two denominators of 2 their sum is their product
+    // and that pupil would be right, so the one who keeps a single denominator stands there.
+    const std::int64_t wrong_denominator = b + d == b * d ? b : b + d;
     return multiple_choice_question(rng, fraction_text(a, b) + " \u00D7 " + fraction_text(c, d) + " = ?",
                                     reduced_fraction_text(a * c, b * d),
-                                    {reduced_fraction_text(a * d, b * c), fraction_text(a * c, b + d)});
+                                    {reduced_fraction_text(a * d, b * c), fraction_text(a * c, wrong_denominator)});
 }
 
 Question fraction_of_quantity_5e_question(Rng& rng) {
@@ -189,11 +195,13 @@ Question reduce_expression_question(Rng& rng) {
     const std::int64_t c = randint(rng, 1, 12);
     const std::int64_t d = randint(rng, 1, 12);
     const std::string x_part = int_text(a + b) + "x";
+    // The reduced form has no constant when the constants cancel out.
+    std::string reduced = x_part;
+    if (c != d) reduced += (c > d ? " + " : " \u2212 ") + int_text(magnitude(c - d));
     return multiple_choice_question(
         rng,
         "Réduis : " + int_text(a) + "x + " + int_text(c) + " + " + int_text(b) + "x \u2212 " + int_text(d),
-        x_part + (c - d >= 0 ? " + " : " \u2212 ") + int_text(magnitude(c - d)),
-        {x_part + " + " + int_text(c + d), int_text(a + b + c - d) + "x"});
+        std::move(reduced), {x_part + " + " + int_text(c + d), int_text(a + b + c - d) + "x"});
 }
 
 Question expand_product_question(Rng& rng) {
@@ -263,9 +271,11 @@ Question percentage_change_question(Rng& rng) {
     const std::int64_t p = random_element(rng, PERCENTS);
     const bool rise = rng.next_f64() < 0.5;
     const double x = rise ? (1 + f64(p) / 100) * f64(price) : (1 - f64(p) / 100) * f64(price);
+    // The new price exactly, to the cent: a quarter off or on an odd number of tens ends in 50
+    // cents, and the prompt does not ask for a rounded price.
     return typed_question("Un article coûte " + int_text(price) + " €. Après une " + (rise ? "hausse" : "remise") +
                               " de " + int_text(p) + " %, quel est le prix, en euros ?",
-                          std::floor(x + 0.5));
+                          std::floor(x * 100 + 0.5) / 100);
 }
 
 Question scale_5e_question(Rng& rng) {

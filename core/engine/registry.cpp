@@ -373,8 +373,13 @@ std::optional<LessonGenerator> registry_generator(const ContentRegistry& registr
         return mix_with_bank(registry, std::string(title), row.generator, bank.file, bank.export_name, row.share);
     }
     if (group_id == "cm1/maths") {
-        if (title == "Lire l'heure et calculer une durée")
-            return LessonGenerator([](Rng& rng) -> std::optional<Question> { return clock_question(rng); });
+        // The clock's prompt never changes, so a series reads one clock: the durations the title
+        // promises come from the lesson's bank questions, mixed in as for the table rows. Without
+        // a bank lesson every question is the clock's, with no coin drawn.
+        if (title == "Lire l'heure et calculer une durée") {
+            const BankKey bank = registry_bank(group_id);
+            return mix_with_bank(registry, std::string(title), clock_question, bank.file, bank.export_name, 0.6);
+        }
     } else if (group_id == "6e/geographie") {
         if (title == "Les capitales d'Europe") return capitals_of(registry, "Europe");
         if (title == "Les capitales du monde") return capitals_of(registry, std::nullopt);

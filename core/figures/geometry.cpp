@@ -91,11 +91,14 @@ std::string draw_polygon(const json::Value& props) {
                    .a("stroke-width", "2")
                    .empty();
     } else {
-        std::string_view points = kind == "triangle"        ? "50,10 90,85 10,85"
-                                  : kind == "rightTriangle" ? "10,10 10,90 90,90"
+        // The triangle is equilateral (its apex 40·√3 above the base), the right triangle has
+        // legs of 60 and 80, and the rhombus has diagonals of 80 and 60: each looks like its name
+        // and like no more particular shape.
+        std::string_view points = kind == "triangle"        ? "50,15.72 90,85 10,85"
+                                  : kind == "rightTriangle" ? "10,30 10,90 90,90"
                                   : kind == "square"        ? "15,15 85,15 85,85 15,85"
                                   : kind == "rectangle"     ? "10,25 90,25 90,75 10,75"
-                                  : kind == "rhombus"       ? "50,10 90,50 50,90 10,50"
+                                  : kind == "rhombus"       ? "50,10 80,50 50,90 20,50"
                                   : kind == "hexagon"       ? "25,10 75,10 95,50 75,90 25,90 5,50"
                                                             : "50,8 92,38 76,88 24,88 8,38";
         out += Tag("polygon")

@@ -35,11 +35,11 @@ TEST(CollegeFifth, SeededFirstQuestions) {
         {COLLEGE_GENERATOR(add_fractions_5e_question), 3854, "1/2 + 2/4 = ?", "1/1", {"0/1", "1/1", "3/6"}, "", 5},
         {COLLEGE_GENERATOR(add_fractions_5e_question), 0, "2/2 + 2/2 = ?", "2/1", {"4/4", "0/1", "2/1"}, "", 5},
         {COLLEGE_GENERATOR(subtract_fractions_question), 44, "2/8 − 3/2 = ?", "-5/4", {"-1/6", "7/4", "-5/4"}, "", 5},
-        {COLLEGE_GENERATOR(subtract_fractions_question), 18, "4/4 − 1/4 = ?", "3/4", {"5/4", "3/4"}, "", 5},
-        {COLLEGE_GENERATOR(multiply_fractions_question), 0, "2/2 × 2/2 = ?", "1/1", {"1/1", "4/4"}, "", 5},
+        {COLLEGE_GENERATOR(subtract_fractions_question), 18, "4/4 − 1/4 = ?", "3/4", {"5/4", "3/4", "3/8"}, "", 5},
+        {COLLEGE_GENERATOR(multiply_fractions_question), 0, "2/2 × 2/2 = ?", "1/1", {"1/1", "4/2"}, "", 5},
         {COLLEGE_GENERATOR(fraction_of_quantity_5e_question), 0, "Combien font les 1/4 de 32 ?", "8", {}, "", 3},
         {COLLEGE_GENERATOR(evaluate_expression_question), 0, "Pour x = -2, combien vaut 4x + 1 ?", "-7", {"-9", "3", "-7"}, "", 5},
-        {COLLEGE_GENERATOR(reduce_expression_question), 11, "Réduis : 6x + 8 + 6x − 8", "12x + 0", {"12x", "12x + 0", "12x + 16"}, "", 5},
+        {COLLEGE_GENERATOR(reduce_expression_question), 11, "Réduis : 6x + 8 + 6x − 8", "12x", {"12x + 16", "12x"}, "", 5},
         {COLLEGE_GENERATOR(reduce_expression_question), 1, "Réduis : 7x + 7 + 2x − 12", "9x − 5", {"4x", "9x − 5", "9x + 19"}, "", 5},
         {COLLEGE_GENERATOR(expand_product_question), 1907, "Développe : 3(x + 5)", "3x + 15", {"4x + 15", "3x + 15", "3x + 5"}, "", 5},
         {COLLEGE_GENERATOR(expand_product_question), 1, "Développe : 7(x − 5)", "7x − 35", {"8x − 35", "7x − 35", "7x − 5"}, "", 5},
@@ -53,8 +53,8 @@ TEST(CollegeFifth, SeededFirstQuestions) {
         {COLLEGE_GENERATOR(percentage_5e_question), 0, "Quel pourcentage 1 représente-t-il sur 25 ?", "4", {}, "", 2},
         {COLLEGE_GENERATOR(percentage_5e_question), 183, "Quel pourcentage 10 représente-t-il sur 20 ?", "50", {}, "", 2},
         {COLLEGE_GENERATOR(percentage_5e_question), 408, "Quel pourcentage 10 représente-t-il sur 40 ?", "25", {}, "", 2},
-        {COLLEGE_GENERATOR(percentage_change_question), 144, "Un article coûte 30 €. Après une hausse de 25 %, quel est le prix, en euros ?", "38", {}, "", 3},
-        {COLLEGE_GENERATOR(percentage_change_question), 168, "Un article coûte 50 €. Après une remise de 25 %, quel est le prix, en euros ?", "38", {}, "", 3},
+        {COLLEGE_GENERATOR(percentage_change_question), 144, "Un article coûte 30 €. Après une hausse de 25 %, quel est le prix, en euros ?", "37.5", {}, "", 3},
+        {COLLEGE_GENERATOR(percentage_change_question), 168, "Un article coûte 50 €. Après une remise de 25 %, quel est le prix, en euros ?", "37.5", {}, "", 3},
         {COLLEGE_GENERATOR(scale_5e_question), 16, "À l'échelle 1/250, un mur mesure 3 cm sur le plan. Quelle est sa longueur réelle, en mètres ?", "7.5", {}, "", 2},
         {COLLEGE_GENERATOR(speed_distance_time_question), 0, "Une voiture roule à 50 km/h pendant 2 h. Quelle distance, en km ?", "100", {}, "", 3},
         {COLLEGE_GENERATOR(speed_distance_time_question), 1, "Un train parcourt 160 km en 2 h. Quelle vitesse, en km/h ?", "80", {}, "", 3},
@@ -176,8 +176,8 @@ TEST(CollegeFifth, JudgedAnswersAreRight) {
     }
 }
 
-// The fraction answers equal the exact result in lowest terms, and no choice has a zero
-// denominator.
+// The fraction answers equal the exact result in lowest terms, no choice has a zero
+// denominator, and no other choice equals the answer in value.
 TEST(CollegeFifth, FractionAnswersAreExactAndReduced) {
     struct Operation {
         CollegeGenerator generator;
@@ -208,10 +208,12 @@ TEST(CollegeFifth, FractionAnswersAreExactAndReduced) {
             if (num == 0) {
                 EXPECT_EQ(q.answer, "0/1");
             }
+            // Every other choice is wrong: none equals the answer in value.
             for (const std::string& choice : *q.choices) {
                 const auto parts = integers_in(choice);
                 ASSERT_EQ(parts.size(), 2u) << choice;
                 EXPECT_GT(parts[1], 0) << choice;
+                if (choice != q.answer) { EXPECT_NE(parts[0] * den, num * parts[1]) << choice; }
             }
         }
     }

@@ -11,9 +11,10 @@
 
 namespace vorla::testing {
 
-inline std::vector<std::pair<std::string, std::string>> content_files() {
+// The .json files of a folder as (file name, text) pairs.
+inline std::vector<std::pair<std::string, std::string>> content_files(const std::filesystem::path& folder) {
     std::vector<std::pair<std::string, std::string>> files;
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(VORLA_SOURCE_DIR) / "content")) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         if (entry.path().extension() != ".json") continue;
         std::ifstream in(entry.path(), std::ios::binary);
         std::stringstream text;
@@ -22,5 +23,11 @@ inline std::vector<std::pair<std::string, std::string>> content_files() {
     }
     return files;
 }
+
+#ifdef VORLA_SOURCE_DIR
+inline std::vector<std::pair<std::string, std::string>> content_files() {
+    return content_files(std::filesystem::path(VORLA_SOURCE_DIR) / "content");
+}
+#endif
 
 }  // namespace vorla::testing

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include "core/core.h"
 #include "figures_support.h"
 
@@ -66,10 +71,10 @@ TEST(Polygon, KindsLabelsAndFill) {
         const char* points;  // "" for the circle
     };
     const std::vector<Case> cases = {
-        {"{}", "triangle", "50,10 90,85 10,85"},
+        {"{}", "triangle", "50,15.72 90,85 10,85"},
         {R"({"kind":"square"})", "square", "15,15 85,15 85,85 15,85"},
         {R"({"kind":"rectangle","label":"ABCD"})", "ABCD", "10,25 90,25 90,75 10,75"},
-        {R"({"kind":"rhombus"})", "rhombus", "50,10 90,50 50,90 10,50"},
+        {R"({"kind":"rhombus"})", "rhombus", "50,10 80,50 50,90 20,50"},
         {R"({"kind":"hexagon"})", "hexagon", "25,10 75,10 95,50 75,90 25,90 5,50"},
         {R"({"kind":"heptagone"})", "heptagone", "50,8 92,38 76,88 24,88 8,38"},
         {R"({"kind":"circle"})", "circle", ""},
@@ -85,9 +90,71 @@ TEST(Polygon, KindsLabelsAndFill) {
     }
     EXPECT_EQ(render("Polygon", R"({"kind":"rightTriangle","label":"","fill":"red\" onload=\"x","size":90})"),
               R"(<svg aria-label="" class="text-nuit dark:text-ciel" role="img" viewBox="0 0 100 110" width="90">)"
-              R"(<polygon fill="red&quot; onload=&quot;x" points="10,10 10,90 90,90" stroke="currentColor" stroke-linejoin="round" stroke-width="2"></polygon>)"
+              R"(<polygon fill="red&quot; onload=&quot;x" points="10,30 10,90 90,90" stroke="currentColor" stroke-linejoin="round" stroke-width="2"></polygon>)"
               R"(<path d="M 10 82 L 18 82 L 18 90" fill="none" stroke="currentColor" stroke-width="1.5"></path>)"
               R"(<text fill="currentColor" font-size="8" font-weight="600" text-anchor="middle" x="50" y="106"></text></svg>)");
+}
+
+namespace {
+
+struct Point {
+    double x, y;
+};
+
+std::vector<Point> polygon_of(const char* kind) {
+    const Texts points = values(elements_of("Polygon", std::string(R"({"kind":")") + kind + "\"}"), "polygon", "points");
+    std::vector<Point> out;
+    std::istringstream in(points.at(0));
+    for (std::string pair; in >> pair;) {
+        const std::size_t comma = pair.find(',');
+        out.push_back({std::stod(pair.substr(0, comma)), std::stod(pair.substr(comma + 1))});
+    }
+    return out;
+}
+
+double side(const std::vector<Point>& p, std::size_t i) {
+    const Point& a = p[i];
+    const Point& b = p[(i + 1) % p.size()];
+    return std::hypot(b.x - a.x, b.y - a.y);
+}
+
+// The cosine of the polygon's angle at vertex i: 0 for a right angle.
+double corner_cosine(const std::vector<Point>& p, std::size_t i) {
+    const Point& v = p[i];
+    const Point& a = p[(i + p.size() - 1) % p.size()];
+    const Point& b = p[(i + 1) % p.size()];
+    return ((a.x - v.x) * (b.x - v.x) + (a.y - v.y) * (b.y - v.y)) /
+           (std::hypot(a.x - v.x, a.y - v.y) * std::hypot(b.x - v.x, b.y - v.y));
+}
+
+}  // namespace
+
+// Each named kind looks like its name and like no more particular shape: a pupil who names what
+// is drawn gives the name the questions expect.
+TEST(Polygon, KindsLookLikeTheirNames) {
+    const auto triangle = polygon_of("triangle");  // equilateral
+    ASSERT_EQ(triangle.size(), 3u);
+    for (std::size_t i = 1; i < 3; ++i) EXPECT_NEAR(side(triangle, i), side(triangle, 0), 0.01) << i;
+
+    const auto right = polygon_of("rightTriangle");  // right-angled, legs unequal, mark at the right angle
+    ASSERT_EQ(right.size(), 3u);
+    EXPECT_NEAR(corner_cosine(right, 1), 0, 1e-12);
+    EXPECT_GT(std::abs(side(right, 0) - side(right, 1)), 10);
+    EXPECT_EQ(values(elements_of("Polygon", R"({"kind":"rightTriangle"})"), "path", "d"),
+              Texts{"M " + format_number(right[1].x) + " " + format_number(right[1].y - 8) + " L " +
+                    format_number(right[1].x + 8) + " " + format_number(right[1].y - 8) + " L " +
+                    format_number(right[1].x + 8) + " " + format_number(right[1].y)});
+
+    const auto rhombus = polygon_of("rhombus");  // four equal sides, no right angle
+    ASSERT_EQ(rhombus.size(), 4u);
+    for (std::size_t i = 1; i < 4; ++i) EXPECT_DOUBLE_EQ(side(rhombus, i), side(rhombus, 0)) << i;
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_GT(std::abs(corner_cosine(rhombus, i)), 0.2) << i;
+
+    const auto square = polygon_of("square");
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_DOUBLE_EQ(side(square, i), side(square, 0)) << i;
+        EXPECT_NEAR(corner_cosine(square, i), 0, 1e-12) << i;
+    }
 }
 
 TEST(Angle, MarkArcAndVertexText) {

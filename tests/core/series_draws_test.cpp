@@ -22,8 +22,12 @@ TEST(SeriesDraws, FirstQuestionsOfSampleLessons) {
          {"joues", "jouons", "joue"}, false},
         {"6e/francais", "Le passé simple", 3, "« être » au passé simple, avec « je » :", "fus", {"fut", "fûmes", "fus"},
          false},
-        {"cm1/maths", "Lire l'heure et calculer une durée", 1, "Quelle heure indique cette horloge ?", "8 h",
-         {"12 h 40", "8 h 15", "8 h"}, true},
+        // The clock lesson mixes its bank questions on durations in: a coin of 0.627 (seed 1) gives
+        // the first fact, one of 0.526 (seed 6) the clock.
+        {"cm1/maths", "Lire l'heure et calculer une durée", 1, "De 8 h 15 à 9 h 00, il s'écoule…", "45 min",
+         {"45 min", "1 h 15 min", "15 min"}, false},
+        {"cm1/maths", "Lire l'heure et calculer une durée", 6, "Quelle heure indique cette horloge ?", "1 h 30",
+         {"1 h 30", "6 h 05", "1 h 45"}, true},
         {"6e/geographie", "Les capitales du monde", 1, "Hanoï est la capitale…", "du Viêt Nam",
          {"de la Corée du Sud", "du Viêt Nam", "de la Chine"}, true},
         {"cm2/geographie", "Les grands fleuves de France au CM2", 2, "Le Rhône se jette dans…", "la mer Méditerranée",

@@ -106,38 +106,54 @@ TEST(FigureQuestions, EveryRowGeneratorGivesAnAnswerableQuestionWithAFigure) {
     }
 }
 
+// A table row, and the clock lesson, which mixes its bank questions in the same way.
 TEST(FigureQuestions, MixWithBank) {
-    ContentRegistry reg;
-    reg.coded_titles["cm2/maths"] = {"Le volume du pavé droit"};
-    // Without the bank lesson: the generator's own question, no coin drawn.
-    for (std::uint32_t seed = 1; seed < 50; ++seed) {
-        Rng plain(seed);
-        EXPECT_EQ(build_series(reg, "cm2/maths", "Le volume du pavé droit", seed)->front(), solid_question(plain));
-    }
-    // With it: the coin below the share (0.35) gives the generated question, otherwise a bank fact.
-    reg.banks["cm2Exercises.json"]["MATHS_CM2_BANKS"]["Le volume du pavé droit"] = {fact("Banque ?", {"a", "b"}, "a")};
-    int generated = 0, banked = 0;
-    for (std::uint32_t seed = 1; seed < 200; ++seed) {
-        Rng coin(seed);
-        const bool gen = coin.next_f64() < 0.35;
-        const Question first = build_series(reg, "cm2/maths", "Le volume du pavé droit", seed)->front();
-        EXPECT_EQ(first.figure.has_value(), gen);
-        if (gen) {
-            EXPECT_EQ(first, solid_question(coin));
-            ++generated;
-        } else {
-            EXPECT_EQ(first.prompt, "Banque ?");
-            ++banked;
+    struct Case {
+        const char* group;
+        const char* title;
+        RowGenerator generator;
+        double share;
+        const char* file;
+        const char* export_name;
+    };
+    const std::vector<Case> cases = {
+        {"cm2/maths", "Le volume du pavé droit", solid_question, 0.35, "cm2Exercises.json", "MATHS_CM2_BANKS"},
+        {"cm1/maths", "Lire l'heure et calculer une durée", clock_question, 0.6, "cm1MathsExercises.json",
+         "MATHS_CM1_BANKS"},
+    };
+    for (const Case& c : cases) {
+        ContentRegistry reg;
+        reg.coded_titles[c.group] = {c.title};
+        // Without the bank lesson: the generator's own question, no coin drawn.
+        for (std::uint32_t seed = 1; seed < 50; ++seed) {
+            Rng plain(seed);
+            EXPECT_EQ(build_series(reg, c.group, c.title, seed)->front(), c.generator(plain)) << c.title;
         }
+        // With it: the coin below the share gives the generated question, otherwise a bank fact.
+        reg.banks[c.file][c.export_name][c.title] = {fact("Banque ?", {"a", "b"}, "a")};
+        int generated = 0, banked = 0;
+        for (std::uint32_t seed = 1; seed < 200; ++seed) {
+            Rng coin(seed);
+            const bool gen = coin.next_f64() < c.share;
+            const Question first = build_series(reg, c.group, c.title, seed)->front();
+            EXPECT_EQ(first.figure.has_value(), gen) << c.title;
+            if (gen) {
+                EXPECT_EQ(first, c.generator(coin)) << c.title;
+                ++generated;
+            } else {
+                EXPECT_EQ(first.prompt, "Banque ?") << c.title;
+                ++banked;
+            }
+        }
+        EXPECT_GT(generated, 0) << c.title;
+        EXPECT_GT(banked, 0) << c.title;
+        // A bank lesson that is found but empty ends the series as none once a bank question is due.
+        reg.banks[c.file][c.export_name][c.title].clear();
+        int none = 0;
+        for (std::uint32_t seed = 1; seed < 50; ++seed)
+            if (!build_series(reg, c.group, c.title, seed)) ++none;
+        EXPECT_EQ(none, 49) << c.title;
     }
-    EXPECT_GT(generated, 0);
-    EXPECT_GT(banked, 0);
-    // A bank lesson that is found but empty ends the series as none once a bank question is due.
-    reg.banks["cm2Exercises.json"]["MATHS_CM2_BANKS"]["Le volume du pavé droit"].clear();
-    int none = 0;
-    for (std::uint32_t seed = 1; seed < 50; ++seed)
-        if (!build_series(reg, "cm2/maths", "Le volume du pavé droit", seed)) ++none;
-    EXPECT_EQ(none, 49);
 }
 
 TEST(FigureQuestions, Capitals) {

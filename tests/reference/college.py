@@ -782,10 +782,18 @@ def subtract_fractions_question(rng):
     e = random_element(rng, [2, 3, 4, 6])
     p = randint(rng, 2, 6)
     q = randint(rng, 1, 3)
-    den = abs(e - d) if e != d else d
+    # Mended: equal denominators would make the first distractor (p - q)/d, the answer itself;
+    # the denominators are added instead, and for two equal fractions (a difference of 0) the
+    # numerators too.
+    if e != d:
+        wrong = "%d/%d" % (p - q, abs(e - d))
+    elif p != q:
+        wrong = "%d/%d" % (p - q, d + e)
+    else:
+        wrong = "%d/%d" % (p + q, d + e)
     return multiple_choice_question(rng, "%d/%d \u2212 %d/%d = ?" % (p, d, q, e),
                                     reduced_fraction_text(p * e - q * d, d * e),
-                                    ["%d/%d" % (p - q, den), reduced_fraction_text(p * e + q * d, d * e)])
+                                    [wrong, reduced_fraction_text(p * e + q * d, d * e)])
 
 
 def multiply_fractions_question(rng):
@@ -793,8 +801,11 @@ def multiply_fractions_question(rng):
     b = random_element(rng, [2, 3, 4, 5, 7])
     c = randint(rng, 1, 6)
     d = random_element(rng, [2, 3, 5, 6, 8])
+    # Mended: for b = d = 2 the sum of the denominators is their product, which made the second
+    # distractor equal to the answer; it keeps the first denominator alone there.
+    den = b if b + d == b * d else b + d
     return multiple_choice_question(rng, "%d/%d × %d/%d = ?" % (a, b, c, d), reduced_fraction_text(a * c, b * d),
-                                    [reduced_fraction_text(a * d, b * c), "%d/%d" % (a * c, b + d)])
+                                    [reduced_fraction_text(a * d, b * c), "%d/%d" % (a * c, den)])
 
 
 def fraction_of_quantity_5e_question(rng):
@@ -815,8 +826,9 @@ def reduce_expression_question(rng):
     c = randint(rng, 1, 12)
     d = randint(rng, 1, 12)
     sign = "+" if c - d >= 0 else "\u2212"
-    return multiple_choice_question(rng, "Réduis : %dx + %d + %dx \u2212 %d" % (a, c, b, d),
-                                    "%dx %s %d" % (a + b, sign, abs(c - d)),
+    # Mended: constants that cancel leave the reduced form "13x", not "13x + 0".
+    reduced = "%dx" % (a + b) if c == d else "%dx %s %d" % (a + b, sign, abs(c - d))
+    return multiple_choice_question(rng, "Réduis : %dx + %d + %dx \u2212 %d" % (a, c, b, d), reduced,
                                     ["%dx + %d" % (a + b, c + d), "%dx" % (a + b + c - d)])
 
 
@@ -886,8 +898,9 @@ def percentage_change_question(rng):
         word, x = "hausse", (1 + float(p) / 100) * float(price)
     else:
         word, x = "remise", (1 - float(p) / 100) * float(price)
+    # Mended: the new price exactly, to the cent (162.5, not 163), as the prompt asks no rounding.
     return typed("Un article coûte %d €. Après une %s de %d %%, quel est le prix, en euros ?" % (price, word, p),
-                 floor(x + 0.5))
+                 floor(x * 100 + 0.5) / 100)
 
 
 def scale_5e_question(rng):

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/core.h"
+#include "tests/reference/question_json.h"
 
 namespace {
 
@@ -121,11 +122,8 @@ int main() {
             for (const vorla::Question& q : *series) write_question(out, q);
         }
         out.push_back('\n');
-        if (out.size() > (1u << 20)) {
-            std::fwrite(out.data(), 1, out.size(), stdout);
-            out.clear();
-        }
+        vorla::testing::flush_output(out);
     }
-    std::fwrite(out.data(), 1, out.size(), stdout);
+    vorla::testing::flush_output(out, true);
     return 0;
 }

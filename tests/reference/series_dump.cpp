@@ -15,24 +15,9 @@
 #include <string>
 
 #include "core/core.h"
+#include "tests/reference/question_json.h"
 
 namespace {
-
-vorla::json::Value question_value(const vorla::Question& q) {
-    vorla::json::Object o;
-    o.emplace("answer", vorla::json::Value(q.answer));
-    if (q.choices) {
-        vorla::json::Array choices;
-        for (const std::string& c : *q.choices) choices.emplace_back(c);
-        o.emplace("choices", vorla::json::Value(std::move(choices)));
-    } else {
-        o.emplace("choices", vorla::json::Value());
-    }
-    o.emplace("figure", q.figure ? *q.figure : vorla::json::Value());
-    o.emplace("multiple_choice", vorla::json::Value(q.multiple_choice));
-    o.emplace("prompt", vorla::json::Value(q.prompt));
-    return vorla::json::Value(std::move(o));
-}
 
 bool read_request(const std::string& line, std::string& title, std::uint32_t& seed) {
     const std::size_t tab = line.rfind('\t');
@@ -68,17 +53,11 @@ int main() {
         if (!series) {
             out += "NONE\n";
         } else {
-            for (const vorla::Question& q : *series) {
-                vorla::json::write_to(out, question_value(q));
-                out.push_back('\n');
-            }
+            vorla::testing::write_questions(out, *series);
         }
         out.push_back('\n');
-        if (out.size() > (1u << 20)) {
-            std::fwrite(out.data(), 1, out.size(), stdout);
-            out.clear();
-        }
+        vorla::testing::flush_output(out);
     }
-    std::fwrite(out.data(), 1, out.size(), stdout);
+    vorla::testing::flush_output(out, true);
     return 0;
 }
