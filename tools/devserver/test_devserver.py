@@ -16,12 +16,16 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 class DevserverTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.content = tempfile.TemporaryDirectory()
-        with open(os.path.join(cls.content.name, "lessons.json"), "w") as f:
+        # The secret lies beside the served folder, in a folder of this run's own: two runs at once
+        # must not remove each other's.
+        cls.outer = tempfile.TemporaryDirectory()
+        content = os.path.join(cls.outer.name, "contenu")
+        os.mkdir(content)
+        with open(os.path.join(content, "lessons.json"), "w") as f:
             f.write('{"banks":[]}')
-        with open(os.path.join(os.path.dirname(cls.content.name), "secret.json"), "w") as f:
+        with open(os.path.join(cls.outer.name, "secret.json"), "w") as f:
             f.write("{}")
-        cls.server = subprocess.Popen([sys.executable, os.path.join(HERE, "devserver.py"), "0", cls.content.name],
+        cls.server = subprocess.Popen([sys.executable, os.path.join(HERE, "devserver.py"), "0", content],
                                       stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
         cls.base = f"http://127.0.0.1:{int(cls.server.stdout.readline())}"
 
@@ -30,8 +34,7 @@ class DevserverTest(unittest.TestCase):
         cls.server.terminate()
         cls.server.wait(5)
         cls.server.stdout.close()
-        os.remove(os.path.join(os.path.dirname(cls.content.name), "secret.json"))
-        cls.content.cleanup()
+        cls.outer.cleanup()
 
     def fetch(self, path, body=None):
         request = urllib.request.Request(self.base + path, data=body, method="POST" if body is not None else "GET",
