@@ -15,7 +15,7 @@
 #include "framework/task.h"
 #include "web/content/content.h"
 #include "web/platform/desktop/desktop.h"
-#include "web/screens/route.h"
+#include "web/route/route.h"
 
 namespace vorla {
 

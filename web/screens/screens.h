@@ -9,7 +9,7 @@
 
 #include "framework/node.h"
 #include "web/content/content.h"
-#include "web/screens/route.h"
+#include "web/route/route.h"
 
 namespace vorla {
 

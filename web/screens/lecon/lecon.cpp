@@ -10,11 +10,11 @@
 #include <utility>
 #include <vector>
 
-#include "core/engine/dispatcher.h"
+#include "core/core.h"
 #include "framework/runtime.h"
 #include "web/ostrel/ostrel.h"
 #include "web/platform/desktop/desktop.h"
-#include "web/screens/route.h"
+#include "web/route/route.h"
 #include "web/ui/fiche.h"
 #include "web/ui/widgets.h"
 

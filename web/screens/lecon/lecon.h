@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/engine/question.h"
+#include "core/core.h"
 #include "framework/node.h"
 #include "web/carnet/carnet.h"
 #include "web/content/content.h"

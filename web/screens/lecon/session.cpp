@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/engine/numbers.h"
+#include "core/core.h"
 #include "framework/runtime.h"
 #include "web/platform/desktop/desktop.h"
 #include "web/platform/desktop/text.h"
