@@ -99,6 +99,12 @@ struct LessonHarness : ScreenHarness {
         const auto f = d.focused();
         return f ? f->attr("aria-label").value_or("?") : "nothing";
     }
+    // Two clicks that both reach the program before it runs again (a double click on a busy machine).
+    void double_click(const Found& el) {
+        for (int i = 0; i < 2; ++i)
+            d.runtime().dispatch(framework::PageEvent{.kind = framework::PageEvent::Kind::Click, .handler = el.click_handler});
+        d.run_until_idle();
+    }
     void answer_typed(const std::string& text) {
         d.input(field(), text);
         d.press_enter(field());
@@ -450,16 +456,38 @@ TEST_F(LeconTest, TheRecapsNextLessonClickedTwiceBeforeTheLoopRunsOpensItOnce) {
     const Found next = d.find_all("div[role=dialog] button").back();
     ASSERT_EQ(next.text, "Leçon suivante");
     const std::size_t scrolls_before = scrolls();
-    // Both clicks reach the program before it runs again.
-    for (int i = 0; i < 2; ++i)
-        d.runtime().dispatch(framework::PageEvent{.kind = framework::PageEvent::Kind::Click, .handler = next.click_handler});
-    d.run_until_idle();
+    double_click(next);
     EXPECT_EQ(d.path(), "/classe/cm1/maths/lecon/M-02");
     const auto& entries = d.runtime().history().entries();
     EXPECT_EQ(std::count(entries.begin(), entries.end(), "/classe/cm1/maths/lecon/M-02"), 1);
     EXPECT_EQ(scrolls(), scrolls_before + 2) << "the click's own scroll and the next lesson's, once each";
     d.back();
     EXPECT_EQ(d.path(), "/classe/cm1/maths/lecon/M-01");
+}
+
+TEST_F(LeconTest, EveryButtonOfTheScreenActsOnceOnADoubleClick) {
+    load(files);
+    open("/classe/cm1/maths/lecon/M-04");
+    const Series series = series_now("cm1/maths", "Les longueurs");
+    std::size_t before = scrolls();
+    double_click(*d.find_text("Commencer la leçon"));
+    EXPECT_EQ(scrolls(), before + 1);
+    EXPECT_EQ(label(), "Question 1 / 2");
+    before = scrolls();
+    double_click(*d.find_text("Revoir la leçon"));
+    EXPECT_EQ(scrolls(), before + 1);
+    before = scrolls();
+    double_click(*choice("Reprendre les questions"));
+    EXPECT_EQ(scrolls(), before + 1);
+    EXPECT_EQ(focused(), "nothing") << "choice questions have no field";
+    for (const Question& q : series) {
+        d.click(*choice(q.answer));
+        d.advance(900);
+    }
+    double_click(d.find_all("div[role=dialog] button").front());  // the recap's "Revoir la leçon"
+    EXPECT_FALSE(d.has_text("Leçon terminée"));
+    EXPECT_TRUE(d.find_text("Commencer la leçon"));
+    EXPECT_EQ(attempts("cm1/maths/lesson/M-04").size(), 1u);
 }
 
 TEST_F(LeconTest, TheNextLessonLinkClickedTwiceFromALaggingPageOpensItOnce) {

@@ -10,7 +10,6 @@
 // reads nothing else but the contexts it names.
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
