@@ -61,6 +61,7 @@ inline vorla::framework::Node Root(const RootProps&) {
     vorla::framework::provide_context(vorla::Contenu{c.curriculum, c.registry});
     vorla::framework::provide_context(vorla::CarnetCtx{c.carnet, c.synced});
     vorla::framework::provide_context(vorla::OstrelCtx{c.hidden});
+    vorla::framework::provide_context(vorla::platform_clock());
     return vorla::routed_root(vorla::app_screens());
 }
 

@@ -22,3 +22,12 @@
 #include "core/json/record.h"
 #include "core/json/value.h"
 #include "core/json/writer.h"
+
+#include <string>
+#include <string_view>
+
+namespace vorla {
+// The title matcher's full Unicode lower case (root locale), for texts the screens build from
+// lesson titles; invalid UTF-8 becomes U+FFFD.
+std::string lower_case(std::string_view text);
+}  // namespace vorla

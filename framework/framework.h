@@ -20,15 +20,28 @@
 //   render whose deps differ from the previous render's, and hand body the current deps. A plain
 //   use_effect does not look at props: it runs once per mount unless a signal it read changes.
 // - Handlers read current state through signals (peek() in a handler), never through values
-//   captured at render: a handler of an older page may still be called (below). So a screen guards
-//   a double action (two clicks on "Valider", Enter and a click) by its own state: a flag or the
-//   question number in a signal, checked and set by the handler.
+//   captured at render: a handler of an older page may still be called (below). What the latest
+//   render computed (a lesson's title, the next lesson's code) reaches them through
+//   use_latest(value). A handler is bound to what it was rendered for (the question's number, the
+//   phase of the screen) and does nothing when state has moved on, so that a double action (two
+//   clicks on "Valider", Enter and a click) or a late one acts once.
+// - Tasks belong to the component whose state they serve: `auto tasks = use_task_scope();` where
+//   the state lives, and tasks.spawn(...) from any handler or task below, so that the task lives
+//   exactly as long as that state (a pause after an answer lives as long as the series, not as
+//   long as the answer form). spawn() alone makes a task of the running component: in a handler,
+//   the one whose element carried it.
+// - A screen is a gate and a page: the gate reads content and route, shows the waiting or failure
+//   screen, makes the redirects, then renders the page component with what it found as props; the
+//   page's hooks run on every render in the same order.
 //
-// Events and pages. One place decides what reaches a handler: Runtime::dispatch.
+// Events and pages. The page link (PageLink) decides what an event can still reach; the runtime
+// keeps the instances, their hooks and the render cycle. The road: page event -> link -> handler
+// -> schedule -> render -> the link sends the patches -> the page confirms -> the link releases.
 // - Every render gives its elements new handler ids, never used again. A handler that a render
 //   replaced stays callable until the page confirms an update that replaced it, so a click, input
 //   or Enter made on the page the pupil saw reaches the handler of that page. Confirmations are
-//   cumulative; a page that confirms nothing keeps at most Runtime::kKeptRenders replaced renders.
+//   cumulative; a page that confirms nothing keeps at most PageLink::kKeptRenders replaced renders,
+//   and at most PageLink::kInFlight updates go unanswered.
 // - Events of a component that is no longer mounted, or naming no handler, are dropped.
 // - Input goes to the handler of the field it was typed in, or nowhere. A field keeps its page
 //   element only within the same component instance: show another question's field through
@@ -36,6 +49,7 @@
 //   shown in the next one's field.
 // - The page keeps value, checked and selected of a field whose input the program has not heard
 //   yet, and of the focused field unless the program forces its value (Attrs::force_value).
+// - Following a link to the path already shown adds no history entry.
 //
 // Updates cost what changed: only the components that rendered are sent, each between the
 // comments <!--[N--> and <!--]N--> (a component adds no element to the page, may render nothing
@@ -47,6 +61,7 @@
 #include "framework/loop.h"
 #include "framework/node.h"
 #include "framework/page.h"
+#include "framework/page_link.h"
 #include "framework/router.h"
 #include "framework/runtime.h"
 #include "framework/signal.h"

@@ -43,9 +43,9 @@ struct PageUpdate {
     std::uint64_t generation = 0;
     std::uint64_t base = 0;
     bool whole = false;
-    std::vector<Patch> patches;
-    std::vector<RawInsert> raw;
-    std::vector<std::string> scripts;
+    std::vector<Patch> patches{};
+    std::vector<RawInsert> raw{};
+    std::vector<std::string> scripts{};
 };
 
 // What the page reports, in the order it happened.

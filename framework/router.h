@@ -18,6 +18,7 @@ public:
 
     const std::string& path() const { return path_.read(); }  // tracked
     const std::string& peek_path() const { return path_.peek(); }
+    // Adds an entry after the current one, dropping those ahead; nothing when path is the current one.
     void push(std::string path);
     void replace(std::string path);
     // False at the first entry.

@@ -303,6 +303,16 @@ void use_drop(std::function<void()> fn) {
     detail::use_hook<detail::DropHook>([] { return std::make_unique<detail::DropHook>(); }).fn = std::move(fn);
 }
 
+namespace {
+// Starts task as a task of owner, a mounted instance.
+void start_task_of(Instance* owner, Task<void> task) {
+    owner->tasks.push_back(std::make_unique<detail::TaskCtx>(detail::TaskCtx{owner->rt, owner, nullptr, std::move(task), {}}));
+    auto it = std::prev(owner->tasks.end());
+    (*it)->on_done = [owner, it](detail::TaskCtx*) { owner->tasks.erase(it); };
+    detail::resume_task(it->get(), (*it)->task.handle());
+}
+}  // namespace
+
 void spawn(Task<void> task) {
     Runtime* rt = t_scope.rt;
     if (rt == nullptr) throw std::logic_error("spawn needs a runtime");
@@ -313,10 +323,17 @@ void spawn(Task<void> task) {
         std::fprintf(stderr, "a task was spawned while the program ends; it does not run\n");
         return;
     }
-    owner->tasks.push_back(std::make_unique<detail::TaskCtx>(detail::TaskCtx{rt, owner, nullptr, std::move(task), {}}));
-    auto it = std::prev(owner->tasks.end());
-    (*it)->on_done = [owner, it](detail::TaskCtx*) { owner->tasks.erase(it); };
-    detail::resume_task(it->get(), (*it)->task.handle());
+    start_task_of(owner, std::move(task));
+}
+
+void TaskScope::spawn(Task<void> task) const {
+    auto owner = std::static_pointer_cast<Instance>(owner_.lock());
+    if (owner && owner->mounted) start_task_of(owner.get(), std::move(task));
+}
+
+TaskScope use_task_scope() {
+    return TaskScope(std::static_pointer_cast<Instance>(
+        detail::rendering_scope("use_task_scope").rendering->shared_from_this()));
 }
 
 void run_script(std::string script) {
@@ -331,7 +348,7 @@ Navigator use_navigator() {
     return Navigator(&rt->history());
 }
 
-Runtime::Runtime(PageHost& host, Loop& loop) : host_(host), loop_(loop) {}
+Runtime::Runtime(PageHost& host, Loop& loop) : loop_(loop), link_(host, [this] { schedule(); }) {}
 
 Runtime::~Runtime() {
     *alive_ = false;
@@ -355,7 +372,7 @@ void Runtime::mount(Node root) {
     unmount_root();
     root_node_ = std::move(root);
     root_ = std::make_shared<Instance>(this, nullptr, "", std::make_shared<detail::RootSpec>(&root_node_), 0);
-    need_whole_ = true;
+    link_.want_whole();
     flush();
 }
 
@@ -381,7 +398,7 @@ void Runtime::queue_reaction(std::weak_ptr<detail::Reaction> r) {
 void Runtime::defer(std::move_only_function<void()> write) { deferred_.push_back(std::move(write)); }
 
 void Runtime::run_script(std::string script) {
-    scripts_.push_back(std::move(script));
+    link_.queue_script(std::move(script));
     schedule();
 }
 
@@ -420,7 +437,7 @@ void Runtime::flush_once() {
 PageUpdate Runtime::whole_page() const {
     PageUpdate u;
     u.whole = true;
-    u.generation = generation_;
+    u.generation = link_.generation();
     if (!root_) return u;
     u.patches.push_back(Patch{});
     HtmlWriter w{u.patches.back().html, u.raw};
@@ -429,18 +446,12 @@ PageUpdate Runtime::whole_page() const {
 }
 
 void Runtime::send() {
-    // A page that has not answered kInFlight updates gets no more until it does.
-    if (!need_whole_ && generation_ - answered_ >= kInFlight) {
-        withheld_ = true;
-        return;
-    }
-    withheld_ = false;
+    if (!link_.may_send()) return;  // the renders wait and go out together
     auto rendered = std::move(rendered_);
     rendered_.clear();
     PageUpdate u;
-    if (need_whole_) {
+    if (link_.wants_whole()) {
         u = whole_page();
-        need_whole_ = false;
     } else {
         std::unordered_set<const Instance*> done;
         for (const auto& inst : rendered) {
@@ -453,34 +464,10 @@ void Runtime::send() {
             write_component_content(inst->out, w);
             u.patches.push_back(std::move(patch));
         }
-        if (u.patches.empty() && scripts_.empty()) {
-            release_until(0);
-            return;
-        }
+        if (u.patches.empty() && !link_.has_scripts()) return;
     }
     sent_cycle_ = cycle_;
-    u.base = generation_;
-    u.generation = ++generation_;
-    if (u.whole) last_whole_ = u.generation;
-    u.scripts = std::move(scripts_);
-    scripts_.clear();
-    if (!retiring_.empty()) superseded_.emplace_back(u.generation, std::exchange(retiring_, {}));
-    // A page that confirms nothing keeps at most kKeptRenders replaced renders callable.
-    while (superseded_.size() > kKeptRenders) release_until(superseded_.front().first);
-    host_.show(u);
-}
-
-void Runtime::answered(std::uint64_t generation) {
-    if (generation > generation_ || generation <= answered_) return;
-    answered_ = generation;
-    if (withheld_) schedule();
-}
-
-void Runtime::release_until(std::uint64_t generation) {
-    while (!superseded_.empty() && superseded_.front().first <= generation) {
-        for (const auto& id : superseded_.front().second) handlers_.erase(id);
-        superseded_.pop_front();
-    }
+    link_.send(std::move(u));
 }
 
 void Runtime::visit(Instance& inst) {
@@ -515,12 +502,8 @@ void Runtime::render(Instance& inst) {
         for (auto& c : inst.children) visit(*c);
         return;
     }
-    if (inst.out.rendered_at > sent_cycle_) {
-        // The render replaced was never sent: no page can name its handlers.
-        for (const auto& id : inst.handler_ids) handlers_.erase(id);
-    } else {
-        retiring_.insert(retiring_.end(), inst.handler_ids.begin(), inst.handler_ids.end());
-    }
+    // A render replaced that no update carried: no page can name its handlers.
+    link_.replace(inst.handler_ids, inst.out.rendered_at <= sent_cycle_);
     inst.handler_ids.clear();
     inst.out.output = std::move(out);
     inst.out.rendered_at = cycle_;
@@ -539,6 +522,11 @@ void Runtime::render(Instance& inst) {
         if (!kept.contains(it->get())) unmount(**it);
 }
 
+namespace {
+// The owner of handlers, as the page link keeps it (a pointer to the instance itself).
+std::weak_ptr<void> owner_of(Instance& inst) { return std::static_pointer_cast<Instance>(inst.shared_from_this()); }
+}  // namespace
+
 void Runtime::bind(Instance& inst, Node& node, const std::string& path, std::size_t index, void* old_map) {
     auto& old = *static_cast<std::unordered_map<std::string, std::shared_ptr<Instance>>*>(old_map);
     auto bind_children = [&](std::vector<Node>& children) {
@@ -547,19 +535,15 @@ void Runtime::bind(Instance& inst, Node& node, const std::string& path, std::siz
     };
     if (auto* e = std::get_if<Element>(&node.v)) {
         if (e->on_click || e->on_input || e->on_submit) {
-            HandlerEntry entry{inst.weak_from_this(), std::move(e->on_click), std::move(e->on_input),
-                               std::move(e->on_submit)};
+            const bool click = bool(e->on_click), input = bool(e->on_input), submit = bool(e->on_submit);
             // One id per element and render, never given again.
-            std::string id(1, 'h');
-            id += std::to_string(next_handler_++);
-            if (entry.click) e->click_id = id;
-            if (entry.input) e->input_id = id;
-            if (entry.submit) e->submit_id = id;
-            e->on_click = {};
-            e->on_input = {};
-            e->on_submit = {};
-            inst.handler_ids.push_back(id);
-            handlers_.emplace(std::move(id), std::move(entry));
+            std::string id = link_.add(PageLink::Handlers{owner_of(inst), std::exchange(e->on_click, {}),
+                                                          std::exchange(e->on_input, {}),
+                                                          std::exchange(e->on_submit, {})});
+            if (click) e->click_id = id;
+            if (input) e->input_id = id;
+            if (submit) e->submit_id = id;
+            inst.handler_ids.push_back(std::move(id));
         }
         bind_children(e->children);
     } else if (auto* f = std::get_if<Fragment>(&node.v)) {
@@ -588,8 +572,7 @@ void Runtime::unmount(Instance& inst) {
     inst.children.clear();
     inst.mounted = false;
     ++inst.generation;
-    // Its events are dropped from now on, whatever page they come from.
-    for (const auto& id : inst.handler_ids) handlers_.erase(id);
+    link_.drop(inst.handler_ids);
     inst.handler_ids.clear();
     {
         detail::ScopeGuard g({this, &inst, nullptr, nullptr, nullptr});
@@ -611,26 +594,8 @@ void Runtime::dispatch(const PageEvent& event) {
     using Kind = PageEvent::Kind;
     switch (event.kind) {
         case Kind::Applied:
-            release_until(event.generation);
-            answered(event.generation);
-            return;
         case Kind::Failed:
-            answered(event.generation);
-            // Updates after the last whole one build on it; older failures are already mended.
-            if (event.generation < last_whole_ || event.generation > generation_) return;
-            if (event.generation == last_whole_) {
-                // A whole page that cannot be shown is sent again with the next change, not in a loop.
-                need_whole_ = true;
-                return;
-            }
-            need_whole_ = true;
-            schedule();
-            return;
-        case Kind::Reloaded:
-            answered_ = generation_;  // what was sent to the page before is gone with it
-            need_whole_ = true;
-            schedule();
-            return;
+        case Kind::Reloaded: link_.answer(event); return;
         case Kind::Link:
             if (event.href.starts_with("/") && !event.href.starts_with("//")) {
                 detail::ScopeGuard g({this, root_.get(), nullptr, nullptr, nullptr});
@@ -646,17 +611,17 @@ void Runtime::dispatch(const PageEvent& event) {
         case Kind::Input:
         case Kind::Submit: break;
     }
-    auto it = handlers_.find(event.handler);
-    if (it == handlers_.end()) return;
-    auto owner = std::static_pointer_cast<Instance>(it->second.owner.lock());
+    const PageLink::Handlers* found = link_.find(event.handler);
+    if (found == nullptr) return;
+    auto owner = std::static_pointer_cast<Instance>(found->owner.lock());
     if (!owner || !owner->mounted) return;
-    // Copies: the handler may render nothing, but it may release its own entry.
-    const HandlerEntry entry = it->second;
+    // A copy: the handler may release its own entry.
+    const PageLink::Handlers handlers = *found;
     detail::ScopeGuard g({this, owner.get(), nullptr, nullptr, nullptr});
     try {
-        if (event.kind == Kind::Click && entry.click) entry.click();
-        else if (event.kind == Kind::Input && entry.input) entry.input(event.value);
-        else if (event.kind == Kind::Submit && entry.submit) entry.submit(event.form);
+        if (event.kind == Kind::Click && handlers.click) handlers.click();
+        else if (event.kind == Kind::Input && handlers.input) handlers.input(event.value);
+        else if (event.kind == Kind::Submit && handlers.submit) handlers.submit(event.form);
     } catch (...) {
         detail::report("an event handler failed", std::current_exception());
     }

@@ -24,6 +24,7 @@
 #include "framework/loop.h"
 #include "framework/node.h"
 #include "framework/page.h"
+#include "framework/page_link.h"
 #include "framework/router.h"
 #include "framework/signal.h"
 #include "framework/task.h"
@@ -37,12 +38,8 @@ class Reaction;
 
 class Runtime {
 public:
-    // Updates sent that the page has not answered yet (applied or failed): past this many, later
-    // renders wait and go out together in the next update, so that a slow page falls no further
-    // behind and the handlers of the page it shows stay callable.
-    static constexpr std::uint64_t kInFlight = 8;
-    // Superseded renders whose handlers stay callable while the page has not confirmed them.
-    static constexpr std::size_t kKeptRenders = 32;
+    static constexpr std::uint64_t kInFlight = PageLink::kInFlight;
+    static constexpr std::size_t kKeptRenders = PageLink::kKeptRenders;
 
     Runtime(PageHost& host, Loop& loop);
     ~Runtime();
@@ -51,9 +48,9 @@ public:
 
     // Renders root (usually a component) and shows the first page before returning.
     void mount(Node root);
-    // Feeds one event of the page: the one place that decides what is delivered and what dropped.
-    // A handler is delivered while its component is mounted and the page may still show it (until
-    // the page confirms an update that replaced it); a Link event pushes an internal path ("/...").
+    // Feeds one event of the page: the page link answers for what an event can still reach (see
+    // PageLink); a handler is called while its component is mounted; a Link event pushes an
+    // internal path ("/...").
     void dispatch(const PageEvent& event);
     // Queues a script to run in the page after the next update (one is sent even if nothing changed).
     void run_script(std::string script);
@@ -63,7 +60,7 @@ public:
     // The whole page as it stands (what a whole update would carry), for hosts and tests.
     PageUpdate whole_page() const;
     // Handler ids that an event can still reach.
-    std::size_t live_handlers() const { return handlers_.size(); }
+    std::size_t live_handlers() const { return link_.live(); }
     // A render, effect, handler, task or drop hook that threw is reported once, here (to stderr
     // unless a reporter is set), and the program goes on.
     void set_reporter(std::function<void(const std::string&)> reporter) { reporter_ = std::move(reporter); }
@@ -78,13 +75,6 @@ public:
     detail::Instance* root_instance() { return root_.get(); }
 
 private:
-    struct HandlerEntry {
-        std::weak_ptr<detail::Observer> owner;
-        std::function<void()> click;
-        std::function<void(const std::string&)> input;
-        std::function<void(const FormValues&)> submit;
-    };
-
     void flush();
     void flush_once();
     void unmount_root();
@@ -92,12 +82,10 @@ private:
     void visit(detail::Instance& inst);
     void unmount(detail::Instance& inst);
     void bind(detail::Instance& inst, Node& node, const std::string& path, std::size_t index, void* old_map);
-    void release_until(std::uint64_t generation);
-    void answered(std::uint64_t generation);
     void send();
 
-    PageHost& host_;
     Loop& loop_;
+    PageLink link_;
     History history_;
     Node root_node_;
     std::shared_ptr<detail::Instance> root_;
@@ -105,22 +93,11 @@ private:
     bool flush_posted_ = false;
     bool rendering_ = false;
     std::uint64_t next_uid_ = 1;
-    std::uint64_t next_handler_ = 1;
-    std::uint64_t cycle_ = 0;  // number of the running render cycle (one per flush)
-    std::unordered_map<std::string, HandlerEntry> handlers_;
-    std::vector<std::string> retiring_;  // ids replaced by renders of the running cycle
-    // Ids replaced by the update of each generation, released once the page confirms it.
-    std::deque<std::pair<std::uint64_t, std::vector<std::string>>> superseded_;
-    std::vector<std::shared_ptr<detail::Instance>> rendered_;  // instances rendered in the cycle
-    std::uint64_t generation_ = 0;     // the last update sent
-    std::uint64_t answered_ = 0;       // the newest update the page applied or refused
-    std::uint64_t sent_cycle_ = 0;     // the render cycle that the last update sent showed
-    bool withheld_ = false;            // renders are waiting for the page to answer
-    std::uint64_t last_whole_ = 0;     // the last whole update sent
-    bool need_whole_ = true;
+    std::uint64_t cycle_ = 0;       // number of the running render cycle (one per flush)
+    std::uint64_t sent_cycle_ = 0;  // the render cycle that the last update sent showed
+    std::vector<std::shared_ptr<detail::Instance>> rendered_;  // instances rendered since the last update
     std::vector<std::move_only_function<void()>> deferred_;
     std::vector<std::weak_ptr<detail::Reaction>> reactions_;
-    std::vector<std::string> scripts_;
     std::function<void(const std::string&)> reporter_;
     std::size_t failures_ = 0;
 };
@@ -313,8 +290,64 @@ auto use_resource_on(D deps, F make) {
 
 // Starts task at once as a task of the running component (or of the root outside any, and from a
 // drop hook, whose component is going); it is destroyed, whatever it waits for, when that
-// component is removed.
+// component is removed. In a handler the running component is the one whose element carried the
+// handler: a handler that starts work for state living higher up spawns into that state's
+// TaskScope instead.
 void spawn(Task<void> task);
+
+// The tasks of one component instance, as a handle cheap to copy into handlers, props and other
+// tasks. A task spawned into it is a task of that instance, wherever it is spawned from, and is
+// destroyed, whatever it waits for, when that instance is removed.
+class TaskScope {
+public:
+    TaskScope() = default;
+    // Starts task at once; when the instance is gone (or the scope is empty) the task is dropped
+    // without running.
+    void spawn(Task<void> task) const;
+    bool operator==(const TaskScope& other) const {
+        return !owner_.owner_before(other.owner_) && !other.owner_.owner_before(owner_);
+    }
+
+private:
+    friend TaskScope use_task_scope();
+    explicit TaskScope(std::weak_ptr<void> owner) : owner_(std::move(owner)) {}
+    std::weak_ptr<void> owner_;
+};
+
+// The task scope of the rendering component: call it in the component whose state the tasks serve.
+//   auto tasks = use_task_scope();
+//   ... .on_submit = [tasks, state](const FormValues&) { tasks.spawn(pause_then_next(state)); }
+TaskScope use_task_scope();
+
+namespace detail {
+template <class T>
+struct LatestHook : HookBase {
+    std::shared_ptr<std::optional<T>> cell = std::make_shared<std::optional<T>>();
+};
+}  // namespace detail
+
+// What the latest render of a component computed, for its handlers and tasks: a handler made by
+// an older render (the page may still show it) acts on the latest values, never on a copy its own
+// render captured. Written by each render, read when the handler runs.
+template <class T>
+class Latest {
+public:
+    explicit Latest(std::shared_ptr<std::optional<T>> cell) : cell_(std::move(cell)) {}
+    const T& operator*() const { return **cell_; }
+    const T* operator->() const { return &**cell_; }
+    bool operator==(const Latest&) const = default;  // the same cell
+
+private:
+    std::shared_ptr<std::optional<T>> cell_;
+};
+
+// Keeps value as the latest render's (a hook: call it on every render, in the same place).
+template <class T>
+Latest<T> use_latest(T value) {
+    auto& hook = detail::use_hook<detail::LatestHook<T>>([] { return std::make_unique<detail::LatestHook<T>>(); });
+    *hook.cell = std::move(value);
+    return Latest<T>(hook.cell);
+}
 
 // Queues a script for the page of the running runtime (see Runtime::run_script).
 void run_script(std::string script);

@@ -1,5 +1,8 @@
 #include "framework/testing/driver.h"
 
+#include <algorithm>
+#include <map>
+#include <set>
 #include <stdexcept>
 
 namespace vorla::framework::testing {
@@ -9,15 +12,41 @@ namespace {
 struct Snap {
     Found found;
     int parent = -1;
+    std::string focus_key;  // of an autofocus field: its component and its place among its fields
+    bool hidden = false;    // not displayed: "hidden" on it or an ancestor, without a breakpoint's display
 };
+
+bool control(const std::string& tag) {
+    return tag == "button" || tag == "input" || tag == "select" || tag == "textarea";
+}
+
+// "hidden" without a class that displays the element again from some breakpoint on.
+bool hides(const Found& f) {
+    if (!f.has_class("hidden")) return false;
+    for (const char* shown : {":block", ":inline", ":flex", ":grid", ":inline-flex", ":inline-block", ":table"}) {
+        const auto cls = f.attr("class");
+        for (std::size_t at = cls->find(shown); at != std::string::npos; at = cls->find(shown, at + 1)) {
+            const std::size_t end = at + std::string_view(shown).size();
+            if (end == cls->size() || (*cls)[end] == ' ') return false;
+        }
+    }
+    return true;
+}
 
 struct Builder {
     std::vector<Snap> out;
     std::vector<int> stack;
+    std::vector<std::string> components;              // boundaries open around the node walked
+    std::map<std::string, int> autofocus_per_component;
 
     void walk(const PageNode& node) {
         if (node.kind == PageNode::Kind::Text) {
             for (int i : stack) out[i].found.text += node.data;
+            return;
+        }
+        if (node.kind == PageNode::Kind::Comment) {
+            if (node.data.starts_with('[')) components.push_back(node.data.substr(1));
+            else if (node.data.starts_with(']') && !components.empty()) components.pop_back();
             return;
         }
         if (node.kind != PageNode::Kind::Element) return;
@@ -28,6 +57,13 @@ struct Builder {
         f.attrs = node.attrs;
         f.raw = node.raw;
         const Found* up = s.parent >= 0 ? &out[s.parent].found : nullptr;
+        s.hidden = hides(f) || (s.parent >= 0 && out[s.parent].hidden);
+        // What lies inside a disabled button is no more clickable than the button.
+        f.disabled = (control(f.tag) && f.attr("disabled")) || (up && up->disabled && !control(f.tag));
+        if (f.attr("autofocus")) {
+            const std::string component = components.empty() ? "0" : components.back();
+            s.focus_key = component + "/" + std::to_string(autofocus_per_component[component]++);
+        }
         const auto inherit = [&](const char* name, std::string Found::*member) {
             auto own = f.attr(name);
             f.*member = own ? *own : up ? up->*member : "";
@@ -40,8 +76,13 @@ struct Builder {
         out.push_back(std::move(s));
         const int me = static_cast<int>(out.size()) - 1;
         if (node.tag == "input" || node.tag == "textarea" || node.tag == "select") {
-            if (auto name = out[me].found.attr("name")) {
-                std::string value = out[me].found.attr("value").value_or("");
+            const Found& field = out[me].found;
+            const auto type = field.attr("type");
+            const bool toggle = node.tag == "input" && (type == "checkbox" || type == "radio");
+            // As the form's data: no disabled field, no toggle that is not checked.
+            const bool sent = !field.attr("disabled") && (!toggle || field.attr("checked"));
+            if (auto name = field.attr("name"); name && sent) {
+                std::string value = field.attr("value").value_or(toggle ? "on" : "");
                 for (int i = out[me].parent; i >= 0; i = out[i].parent) {
                     if (out[i].found.tag == "form") {
                         out[i].found.form.emplace_back(*name, value);
@@ -55,6 +96,14 @@ struct Builder {
         stack.pop_back();
     }
 };
+
+bool text_like(const Found& f) {
+    if (f.tag != "input") return false;
+    const std::string type = f.attr("type").value_or("text");
+    for (const char* other : {"button", "submit", "reset", "checkbox", "radio", "file", "image", "hidden", "range", "color"})
+        if (type == other) return false;
+    return true;
+}
 
 std::vector<Snap> snapshot(const PageModel& page) {
     Builder b;
@@ -164,9 +213,27 @@ void HeadlessHost::catch_up() {
 void HeadlessHost::apply_front() {
     PageUpdate u = std::move(waiting.front());
     waiting.pop_front();
+    std::set<std::string> autofocus_before;
+    for (const Snap& s : snapshot(page))
+        if (!s.focus_key.empty()) autofocus_before.insert(s.focus_key);
     const bool ok = page.apply(u);
-    if (ok) scripts.insert(scripts.end(), u.scripts.begin(), u.scripts.end());
-    else ++failures;
+    if (ok) {
+        // As the page: the focused field keeps the focus while shown; then the first autofocus
+        // field that was not there before takes it, when it can (a hidden one cannot).
+        const auto now = snapshot(page);
+        const auto shown = [&](const std::string& key) {
+            return std::any_of(now.begin(), now.end(), [&](const Snap& s) { return s.focus_key == key && !s.hidden; });
+        };
+        if (focus && !shown(*focus)) focus.reset();
+        for (const Snap& s : now) {
+            if (s.focus_key.empty() || autofocus_before.contains(s.focus_key)) continue;
+            if (!s.hidden) focus = s.focus_key;
+            break;
+        }
+        scripts.insert(scripts.end(), u.scripts.begin(), u.scripts.end());
+    } else {
+        ++failures;
+    }
     if (report)
         report(PageEvent{.kind = ok ? PageEvent::Kind::Applied : PageEvent::Kind::Failed, .generation = u.generation});
 }
@@ -247,7 +314,15 @@ std::optional<Found> Driver::find_text(std::string_view t) const {
     return std::nullopt;
 }
 
-void Driver::click(const Found& el) {
+std::optional<Found> Driver::focused() const {
+    if (!host_.focus) return std::nullopt;
+    for (auto& s : snapshot(host_.page))
+        if (s.focus_key == *host_.focus) return s.found;
+    return std::nullopt;
+}
+
+bool Driver::click(const Found& el) {
+    if (el.disabled) return false;
     if (!el.click_handler.empty()) {
         fire(PageEvent{.kind = PageEvent::Kind::Click, .handler = el.click_handler});
     } else if (!el.href.empty()) {
@@ -257,12 +332,29 @@ void Driver::click(const Found& el) {
     } else {
         throw std::runtime_error("nothing to click on <" + el.tag + ">");
     }
+    return true;
 }
 
-void Driver::click_text(std::string_view t) {
+bool Driver::click_text(std::string_view t) {
     auto el = find_text(t);
     if (!el) throw std::runtime_error("no element holds the text " + std::string(t));
-    click(*el);
+    return click(*el);
+}
+
+bool Driver::press_enter(const Found& field) {
+    if (!text_like(field) || field.submit_handler.empty()) return false;
+    FormValues form = field.form;
+    for (const Snap& s : snapshot(host_.page)) {
+        const Found& b = s.found;
+        const bool submits = (b.tag == "button" && b.attr("type").value_or("submit") == "submit") ||
+                             (b.tag == "input" && b.attr("type") == "submit");
+        if (!submits || b.submit_handler != field.submit_handler) continue;
+        // The default button stands as the submitter while it is enabled.
+        if (auto name = b.attr("name"); name && !b.disabled) form.emplace_back(*name, b.attr("value").value_or(""));
+        break;
+    }
+    fire(PageEvent{.kind = PageEvent::Kind::Submit, .handler = field.submit_handler, .form = std::move(form)});
+    return true;
 }
 
 void Driver::input(const Found& el, std::string value) {

@@ -8,6 +8,10 @@
 //   d.click(d.find("button"));     // runs the loop until idle
 //   EXPECT_EQ(d.find("button").text, "1");
 //   d.advance(900);                // virtual clock
+//
+// It models what the page does for the pupil: the newly shown [autofocus] field takes the focus
+// (focused()), Enter in a text field posts its form's submit as the page does (press_enter), and a
+// click on a disabled control sends nothing.
 
 #include <deque>
 #include <functional>
@@ -42,6 +46,10 @@ public:
     std::size_t failures = 0;          // updates the page could not apply
     std::vector<std::string> scripts;  // every script run, in order
     std::function<void(const PageEvent&)> report;  // Applied or Failed, back to the program
+    // The autofocus field that has the focus, as its component and its place among that
+    // component's autofocus fields: the page focuses a newly shown one after each update, and a
+    // field that goes or is hidden loses the focus.
+    std::optional<std::string> focus;
 
 private:
     void apply_front();
@@ -56,6 +64,9 @@ struct Found {
     // What a click, input or submit on this element reaches: the element or its nearest ancestor.
     std::string click_handler, input_handler, submit_handler, href;
     FormValues form;  // named fields of the enclosing form with their value attributes (not those of raw inserts)
+    // A control carrying the disabled attribute, or an element inside a disabled button: the page
+    // sends nothing for a click on it.
+    bool disabled = false;
 
     std::optional<std::string> attr(std::string_view name) const;
     bool has_class(std::string_view cls) const;
@@ -83,10 +94,19 @@ public:
     std::optional<Found> find_text(std::string_view text) const;  // innermost element holding the text
     bool has_text(std::string_view text) const { return text_contains(text); }
 
+    // The element that has the focus (only autofocus fields take it, as the page gives it).
+    std::optional<Found> focused() const;
+
     // Each fires the event the page would send, then runs the loop until idle.
-    void click(const Found& el);  // a handler, else a link, else a submit button's form
-    void click(std::string_view selector) { click(find(selector)); }
-    void click_text(std::string_view text);
+    // A click reaches a handler, else a link, else a submit button's form; it sends nothing on a
+    // disabled control (false).
+    bool click(const Found& el);
+    bool click(std::string_view selector) { return click(find(selector)); }
+    bool click_text(std::string_view text);
+    // Enter in a text field: the page posts its form's submit even while the default button is
+    // disabled (the program decides), with that button's entry while it is enabled; outside a
+    // form of the program, or in a field that is not text, nothing is sent (false).
+    bool press_enter(const Found& field);
     void input(const Found& el, std::string value);
     void submit(const Found& el, FormValues values = {});  // values override the fields' own
     void follow(std::string href);

@@ -8,7 +8,8 @@ import shutil
 import time
 import unittest
 
-from webdriver import ELEMENT, SOURCE, ProgramTest, wait_for
+from screen import ScreenTest
+from webdriver import SOURCE, wait_for
 
 AREA = "/classe/cm1/maths/lecon/CM1M-08"
 SCALES = "/classe/5e/maths/lecon/D1-01"
@@ -18,7 +19,7 @@ HOSTILE = ('\n<script>document.body.dataset.ran = "script";</script>\n\n'
            '<img id="piege-fiche" src="/absent.png" onerror="document.body.dataset.ran = \'image\'">\n')
 
 
-class LessonRoadTest(ProgramTest):
+class LessonRoadTest(ScreenTest):
     def content_folder(self):
         folder = os.path.join(self.home, "contenu")
         shutil.copytree(os.path.join(SOURCE, "content"), folder)
@@ -32,43 +33,21 @@ class LessonRoadTest(ProgramTest):
 
     # ---- helpers ------------------------------------------------------------------------------
 
-    def open_route(self, path):
-        """Follows an internal link, as a link of the program would."""
-        self.session.wait_find("#app")
-        self.session.script("const a = document.createElement('a'); a.href = arguments[0];"
-                            "document.body.append(a); a.click(); a.remove();", path)
-
-    def by_text(self, css, text):
-        found = self.session.script(
-            "return [...document.querySelectorAll(arguments[0])].find(e => e.textContent.trim() === arguments[1])"
-            " || null;", css, text)
-        return found[ELEMENT] if found else None
-
-    def wait_text(self, css, text):
-        return wait_for(lambda: self.by_text(css, text), what=f"{css} reading {text!r}",
-                        seen=lambda: self.session.script(
-                            "return [...document.querySelectorAll(arguments[0])].map(e => e.textContent.trim());",
-                            css))
-
-    def page_text(self, css):
-        return self.session.script("const e = document.querySelector(arguments[0]);"
-                                   "return e ? e.textContent.trim() : null;", css)
-
-    def focused_field(self):
-        return self.session.script("const e = document.activeElement;"
-                                   "return e ? e.getAttribute('aria-label') : null;")
-
     def question(self):
-        """[label, prompt, figure label, choices] of the question on screen, "recap" or "none"."""
-        return self.session.script(
-            "if (document.querySelector('div[role=dialog]')) return 'recap';"
-            "const label = [...document.querySelectorAll('p')].find(p => p.textContent.startsWith('Question '));"
+        """[label, prompt, figure label, choices] of the question on screen, "recap" or "none": the
+        prompt is the first paragraph after the label "Question k / n", the figure and the choices
+        (plain buttons) come between the label and the outcome line."""
+        return self.script(
+            "if (byRole('dialog', null).length) return 'recap';"
+            "const label = byRole('paragraph', null).find(p => /^Question \\d+ \\/ \\d+$/.test(nameOf(p)));"
             "if (!label) return 'none';"
-            "const card = label.closest('div.rounded-2xl');"
-            "const svg = card.querySelector('figure svg');"
-            "return [label.textContent, card.children[1].textContent,"
-            "        svg ? svg.getAttribute('aria-label') : null,"
-            "        [...card.querySelectorAll('button[type=button]')].map(b => b.textContent)];")
+            "const outcome = byRole('status', null)[0];"
+            "const between = (e) => (label.compareDocumentPosition(e) & Node.DOCUMENT_POSITION_FOLLOWING)"
+            "  && (!outcome || (e.compareDocumentPosition(outcome) & Node.DOCUMENT_POSITION_FOLLOWING));"
+            "const prompt = byRole('paragraph', null).find(p => between(p) && nameOf(p) !== '');"
+            "const figure = byRole('img', null).find(between);"
+            "return [nameOf(label), prompt ? nameOf(prompt) : null, figure ? figure.getAttribute('aria-label') : null,"
+            "        byRole('button', null).filter(b => between(b) && b.type === 'button').map(nameOf)];")
 
     def next_question(self, after=None):
         """Waits for the recap or a question other than the one labelled `after`."""
@@ -77,37 +56,27 @@ class LessonRoadTest(ProgramTest):
             return q if q == "recap" or (isinstance(q, list) and q[0] != after) else None
         return wait_for(ready, what="the next question or the recap", seen=self.question)
 
-    def outcome(self):
-        return self.page_text("p[aria-live=polite]")
-
-    def notebook(self):
-        path = os.path.join(self.env["XDG_DATA_HOME"], "virudav-vorla", "etat", "vorla.carnet.v1.json")
-        if not os.path.exists(path):
-            return None
-        with open(path, encoding="utf-8") as f:
-            return json.load(f)
-
-    def settle_page(self):
-        self.session.script_async("const done = arguments[0];"
-                                  "requestAnimationFrame(() => requestAnimationFrame(() => done(1)));")
+    def wait_focused(self, what):
+        wait_for(lambda: self.focused_label() == "Votre réponse", what=what, seen=self.focused_label)
 
     # ---- the road -----------------------------------------------------------------------------
 
     def test_a_lesson_read_and_answered_to_its_recap_and_notebook(self):
         s = self.session
         self.open_route(AREA)
-        self.wait_text("h1", "L'aire du rectangle")
+        self.wait_role("heading", "L'aire du rectangle")
 
         # The sheet: a table with its alignment, struck text, a task list and a figure.
         self.assertEqual(s.script("return [...document.querySelectorAll('article th')].map(t => t.style.textAlign);"),
                          ["", "center", "right"])
-        self.assertEqual(self.page_text("article del"), "cm")
+        self.assertEqual(s.script("return document.querySelector('article del').textContent;"), "cm")
         self.assertEqual(s.script("return [...document.querySelectorAll('article input[type=checkbox]')]"
                                   ".map(c => (c.disabled ? 'd' : '-') + (c.checked ? 'x' : ' '));"),
                          ["dx", "dx", "d "])
         self.assertEqual(s.script("return document.querySelector('figure svg').getAttribute('aria-label');"),
                          "Rectangle de 5 cm sur 3 cm")
-        self.assertEqual(self.page_text("figure figcaption"), "5 cm sur 3 cm : 15 carreaux")
+        self.assertEqual(s.script("return document.querySelector('figure figcaption').textContent.trim();"),
+                         "5 cm sur 3 cm : 15 carreaux")
         # Neither the script nor the handler of the sheet ran.
         wait_for(lambda: s.script("const i = document.getElementById('piege-fiche'); return i && i.complete;"),
                  what="the sheet's broken image")
@@ -120,7 +89,7 @@ class LessonRoadTest(ProgramTest):
         self.settle_page()
         self.save_screenshot("lecon-depart")
 
-        s.click(self.by_text("button", "Commencer la leçon"))
+        s.click(self.by_role("button", "Commencer la leçon"))
         label = None
         wrong_given = False
         typed_seen = 0
@@ -141,28 +110,23 @@ class LessonRoadTest(ProgramTest):
                     wrong_given = True
                 else:
                     pick = answer
-                button = self.by_text("button[type=button]", pick)
+                button = self.by_role("button", pick)
                 s.click(button)
                 s.click(button)  # a double click answers once
             else:
                 typed_seen += 1
-                wait_for(lambda: self.focused_field() == "Votre réponse", what="the answer field focused",
-                         seen=self.focused_field)
+                self.wait_focused("the answer field focused")
                 if typed_seen == 1:
                     # Re-reading the lesson and coming back gives a focused field again.
-                    s.click(self.by_text("button", "Revoir la leçon"))
-                    self.wait_text("button", "Reprendre les questions")
-                    s.click(self.by_text("button", "Reprendre les questions"))
-                    wait_for(lambda: self.focused_field() == "Votre réponse", what="the field focused after resuming",
-                             seen=self.focused_field)
-                    field = s.find("input[aria-label='Votre réponse']")
-                    s.type(field, answer + ENTER + ENTER)  # a double Enter answers once
+                    s.click(self.by_role("button", "Revoir la leçon"))
+                    s.click(self.wait_role("button", "Reprendre les questions"))
+                    self.wait_focused("the field focused after resuming")
+                    s.type(self.by_label("Votre réponse"), answer + ENTER + ENTER)  # a double Enter answers once
                 else:
-                    field = s.find("input[aria-label='Votre réponse']")
-                    s.type(field, answer)
-                    s.click(self.by_text("button", "Valider"))
+                    s.type(self.by_label("Votre réponse"), answer)
+                    s.click(self.by_role("button", "Valider"))
             expected = "✦ Juste !" if right else "La bonne réponse était " + answer
-            wait_for(lambda: self.outcome() == expected, what=f"the outcome {expected!r}", seen=self.outcome)
+            wait_for(lambda: self.live_text() == expected, what=f"the outcome {expected!r}", seen=self.live_text)
             if not shot and not choices:
                 self.settle_page()
                 self.save_screenshot("lecon-question")
@@ -173,8 +137,8 @@ class LessonRoadTest(ProgramTest):
 
         self.assertTrue(wrong_given)
         self.assertEqual(typed_seen, 2)
-        self.wait_text("div[role=dialog] p", "Leçon terminée")
-        text = self.page_text("div[role=dialog]")
+        recap = self.wait_role("dialog", "Leçon terminée")
+        text = self.text_of(recap)
         self.assertIn(f"sur {asked} questions", text)
         note = math.floor((asked - 1) / asked * 20 + 0.5)
         self.assertIn(f"{note}/20", text)
@@ -190,12 +154,13 @@ class LessonRoadTest(ProgramTest):
         self.assertEqual(self.notebook()["done"], [])
 
         # Back to the lesson: its attempt line; then the next lesson opens at the top of the page.
-        s.click(self.by_text("div[role=dialog] button", "Revoir la leçon"))
-        self.wait_text("span", f"{note}/20")
+        s.click(self.by_role("button", "Revoir la leçon", within=recap))
+        wait_for(lambda: self.by_role("dialog") is None and f"{note}/20" in self.page_text(),
+                 what="the attempt line under the closed recap", seen=self.page_text)
         s.script("window.scrollTo(0, document.body.scrollHeight);")
         wait_for(lambda: s.script("return window.scrollY;") > 0, what="the page scrolled down")
-        s.click(self.by_text("a", "SuivanteLeçon suivante"))
-        self.wait_text("h1", "Le périmètre")
+        s.click(self.by_role("link", "Leçon suivante"))
+        self.wait_role("heading", "Le périmètre")
         wait_for(lambda: s.script("return window.scrollY;") == 0, what="the next lesson at the top",
                  seen=lambda: s.script("return window.scrollY;"))
 
@@ -217,11 +182,49 @@ class LessonRoadTest(ProgramTest):
         return {"L'aire d'un rectangle se calcule par…": "longueur × largeur",
                 "Dans quelle unité peut-on donner une aire ?": "cm²"}[prompt], True
 
+    @staticmethod
+    def scales_answer(prompt):
+        """The answer of a question of the scales lesson, in metres with a French comma."""
+        m = re.search(r"1/(\d+), un mur mesure (\d+) cm", prompt)
+        metres = int(m[1]) * int(m[2])
+        return str(metres // 100) + ("," + f"{metres % 100:02d}".rstrip("0") if metres % 100 else "")
+
+    def test_reviewing_and_resuming_during_the_pause_after_a_typed_answer_brings_the_next_question(self):
+        s = self.session
+        self.open_route(SCALES)
+        self.wait_role("heading", "Les échelles")
+        s.click(self.by_role("button", "Commencer la leçon"))
+        label, prompt, _, _ = self.next_question()
+        self.wait_focused("the answer field focused")
+        # Quick hands, within the 900 ms pause: the answer and Enter, "Revoir la leçon", then
+        # "Reprendre les questions" as soon as it shows.
+        elapsed = self.script_async(
+            "const [answer, done] = arguments; const field = document.activeElement;"
+            "field.value = answer; field.dispatchEvent(new Event('input', {bubbles: true}));"
+            "field.dispatchEvent(new KeyboardEvent('keydown', {key: 'Enter', bubbles: true, cancelable: true}));"
+            "const start = performance.now();"
+            "byRole('button', 'Revoir la leçon')[0].click();"
+            "const resume = () => {"
+            "  const b = byRole('button', 'Reprendre les questions')[0];"
+            "  if (!b) return false;"
+            "  b.click(); done(performance.now() - start); return true;"
+            "};"
+            "if (!resume()) { const o = new MutationObserver(() => { if (resume()) o.disconnect(); });"
+            "  o.observe(document.getElementById('app'), {childList: true, subtree: true, attributes: true}); }",
+            self.scales_answer(prompt))
+        self.assertLess(elapsed, 900, "the pupil came back while the pause ran")
+        q = self.next_question(label)
+        self.assertEqual(q[0].split(" / ")[0], "Question 2")
+        self.assertEqual(self.live_text(), "")
+        self.wait_focused("the next question's field focused")
+        s.type(self.by_label("Votre réponse"), self.scales_answer(q[1]) + ENTER)
+        wait_for(lambda: self.live_text() == "✦ Juste !", what="the second answer judged", seen=self.live_text)
+
     def test_typed_decimals_are_right_with_a_french_comma(self):
         s = self.session
         self.open_route(SCALES)
-        self.wait_text("h1", "Les échelles")
-        s.click(self.by_text("button", "Commencer la leçon"))
+        self.wait_role("heading", "Les échelles")
+        s.click(self.by_role("button", "Commencer la leçon"))
         asked = 0
         label = None
         while True:
@@ -230,15 +233,11 @@ class LessonRoadTest(ProgramTest):
                 break
             label, prompt, _, _ = q
             asked += 1
-            m = re.search(r"1/(\d+), un mur mesure (\d+) cm", prompt)
-            metres = int(m[1]) * int(m[2])
-            answer = str(metres // 100) + ("," + f"{metres % 100:02d}".rstrip("0") if metres % 100 else "")
-            wait_for(lambda: self.focused_field() == "Votre réponse", what="the answer field focused",
-                     seen=self.focused_field)
-            s.type(s.find("input[aria-label='Votre réponse']"), answer + ENTER)
-            wait_for(lambda: self.outcome() == "✦ Juste !", what=f"{answer!r} judged right", seen=self.outcome)
-        self.wait_text("div[role=dialog] p", "Leçon terminée")
-        self.assertIn("20/20", s.text_of("div[role=dialog]"))
+            answer = self.scales_answer(prompt)
+            self.wait_focused("the answer field focused")
+            s.type(self.by_label("Votre réponse"), answer + ENTER)
+            wait_for(lambda: self.live_text() == "✦ Juste !", what=f"{answer!r} judged right", seen=self.live_text)
+        self.assertIn("20/20", self.text_of(self.wait_role("dialog", "Leçon terminée")))
         attempts = wait_for(lambda: (self.notebook() or {}).get("attempts", {}).get("5e/maths/lesson/D1-01"),
                             what="the attempt in the notebook file")
         self.assertEqual((attempts[0]["errors"], attempts[0]["total"]), (0, asked))

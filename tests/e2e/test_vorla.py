@@ -8,6 +8,7 @@ import time
 import unittest
 import urllib.request
 
+from screen import ScreenTest
 from webdriver import ProgramTest, wait_for
 
 TITLE = "Brimo Vorla 1.0.57"
@@ -83,7 +84,7 @@ class VorlaTest(ProgramTest):
         self.save_screenshot("vorla-page-head")
 
 
-class ContentTest(ProgramTest):
+class ContentTest(ScreenTest):
     """The root component in the real window: the content from the server, or the error screen."""
 
     failing = None  # a content file the server answers with 500
@@ -93,9 +94,6 @@ class ContentTest(ProgramTest):
             body = ('{"file": "%s", "mode": "500"}' % self.failing).encode()
             urllib.request.urlopen(urllib.request.Request(self.base_url + "/_devserver/mode", body, method="POST"))
 
-    def page_text(self):
-        return self.session.script("return document.body.innerText")
-
 
 class ContentLoadedTest(ContentTest):
     def test_the_hall_waits_for_the_programme_under_the_version_badge(self):
@@ -104,8 +102,7 @@ class ContentLoadedTest(ContentTest):
         wait_for(lambda: BADGE in self.page_text() and "Chargement" not in self.page_text(),
                  what="the programme loaded", seen=self.page_text)
         self.assertNotIn("Le contenu n'a pas pu être chargé.", self.page_text())
-        badge = s.find("p.fixed")
-        self.assertEqual(s.text(badge), BADGE)
+        self.assertIsNotNone(self.by_role("paragraph", BADGE), "the version badge")
 
 
 class ContentFailedTest(ContentTest):

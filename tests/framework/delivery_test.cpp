@@ -1,13 +1,15 @@
-// Events reach the handler of the page the pupil acted on: handlers stay callable until the page
-// confirms the update that replaced them, events of unmounted components are dropped, a page that
-// confirms nothing keeps a bounded number of renders, and a failed update brings the whole page.
+// Events reach the handler of the page the pupil acted on: the page link's rules on their own
+// (handlers callable until the page confirms the update that replaced them, the in-flight window,
+// the kept renders, whole pages after a failure), then the whole road through the runtime.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <set>
 
+#include "framework/page_link.h"
 #include "framework/runtime.h"
 #include "framework/testing/driver.h"
 
@@ -151,74 +153,182 @@ TEST(DeliveryTest, EventsOfAnUnmountedComponentAreDroppedEvenFromAPageThatStillS
     EXPECT_EQ(d.runtime().live_handlers(), 0u);
 }
 
+// ---- The page link on its own ----------------------------------------------------------------
+
 struct Recording final : PageHost {
     void show(const PageUpdate& u) override { updates.push_back(u); }
     std::vector<PageUpdate> updates;
 };
 
+// One component's button rendered again and again, each render sent as an update, as the runtime
+// drives the link.
+struct Linked {
+    Recording page;
+    int wakes = 0;
+    PageLink link{page, [this] { ++wakes; }};
+    std::shared_ptr<int> owner = std::make_shared<int>(0);
+    std::vector<std::string> ids;  // the handler of each render, in order
+
+    // A render replacing the previous one, which an update carried.
+    const std::string& render() {
+        if (!ids.empty()) link.replace({ids.back()}, true);
+        ids.push_back(link.add(PageLink::Handlers{owner, [] {}, {}, {}}));
+        return ids.back();
+    }
+    // Sends an update if the link lets one go.
+    bool send() {
+        if (!link.may_send()) return false;
+        link.send(PageUpdate{.whole = link.wants_whole()});
+        return true;
+    }
+    void page_says(PageEvent::Kind kind, std::uint64_t generation = 0) {
+        link.answer(PageEvent{.kind = kind, .generation = generation});
+    }
+    std::vector<bool> callable() const {
+        std::vector<bool> out;
+        for (const auto& id : ids) out.push_back(link.find(id) != nullptr);
+        return out;
+    }
+};
+
+TEST(PageLinkTest, AReplacedHandlerStaysCallableUntilThePageConfirmsAnUpdateThatReplacedIt) {
+    Linked l;
+    for (int i = 0; i < 4; ++i) {
+        l.render();
+        ASSERT_TRUE(l.send());
+    }
+    ASSERT_EQ(l.page.updates.size(), 4u);
+    EXPECT_TRUE(l.page.updates[0].whole);
+    for (std::size_t i = 1; i < 4; ++i) {
+        EXPECT_FALSE(l.page.updates[i].whole);
+        EXPECT_EQ(l.page.updates[i].base, l.page.updates[i - 1].generation);
+    }
+    EXPECT_EQ(std::set<std::string>(l.ids.begin(), l.ids.end()).size(), 4u) << "ids are never given twice";
+    EXPECT_EQ(l.callable(), (std::vector<bool>{true, true, true, true}));
+    l.page_says(PageEvent::Kind::Applied, 2);  // the page shows the second render
+    EXPECT_EQ(l.callable(), (std::vector<bool>{false, true, true, true}));
+    // Update 3 was never confirmed on its own (its answer may be lost): 4 says all.
+    l.page_says(PageEvent::Kind::Applied, 4);
+    EXPECT_EQ(l.callable(), (std::vector<bool>{false, false, false, true}));
+    EXPECT_EQ(l.link.live(), 1u);
+}
+
+TEST(PageLinkTest, HandlersNoUpdateCarriedAndThoseOfARemovedComponentGoAtOnce) {
+    Linked l;
+    l.render();
+    l.send();
+    const std::string never_sent = l.link.add(PageLink::Handlers{l.owner, [] {}, {}, {}});
+    l.link.replace({never_sent}, false);
+    EXPECT_EQ(l.link.find(never_sent), nullptr);
+    l.render();  // replaces the first, which the page may still show
+    l.link.drop({l.ids[0], l.ids[1]});  // the component is removed
+    EXPECT_EQ(l.callable(), (std::vector<bool>{false, false}));
+    l.send();
+    l.page_says(PageEvent::Kind::Applied, 2);
+    EXPECT_EQ(l.link.live(), 0u);
+}
+
+TEST(PageLinkTest, AtMostEightUpdatesGoUnansweredAndTheAnswerWakesTheProgram) {
+    Linked l;
+    l.render();
+    ASSERT_TRUE(l.send());  // the whole page
+    std::uint64_t sent = 1;
+    while (true) {
+        l.render();
+        if (!l.send()) break;
+        ++sent;
+    }
+    EXPECT_EQ(sent, PageLink::kInFlight);
+    EXPECT_EQ(l.wakes, 0);
+    // The handlers of every update on its way and of the page shown stay callable.
+    EXPECT_EQ(l.link.live(), PageLink::kInFlight + 1);
+    l.page_says(PageEvent::Kind::Applied, 1);
+    EXPECT_EQ(l.wakes, 1) << "the renders that waited may go";
+    EXPECT_TRUE(l.send());
+    EXPECT_FALSE(l.send());
+    // A whole page is never held back.
+    l.link.want_whole();
+    EXPECT_TRUE(l.send());
+    EXPECT_TRUE(l.page.updates.back().whole);
+}
+
+TEST(PageLinkTest, APageThatConfirmsNothingKeepsAtMostThirtyTwoReplacedRenders) {
+    Linked l;
+    for (int i = 0; i < 50; ++i) {
+        l.render();
+        l.link.send(PageUpdate{.whole = i == 0});  // sent whatever the window says
+    }
+    const auto callable = l.callable();
+    EXPECT_EQ(std::count(callable.begin(), callable.end(), true), static_cast<long>(PageLink::kKeptRenders) + 1);
+    EXPECT_TRUE(callable.back());
+    EXPECT_FALSE(callable[50 - PageLink::kKeptRenders - 2]);
+    EXPECT_TRUE(callable[50 - PageLink::kKeptRenders - 1]);
+}
+
+TEST(PageLinkTest, AFailedUpdateBringsTheWholePageOnceAndCannotWedgeLaterOnes) {
+    Linked l;
+    for (int i = 0; i < 4; ++i) {
+        l.render();
+        l.send();
+    }
+    // The page could not apply 2, so it refuses 3 and 4, which build on it.
+    l.page_says(PageEvent::Kind::Failed, 2);
+    EXPECT_EQ(l.wakes, 1);
+    EXPECT_TRUE(l.link.wants_whole());
+    ASSERT_TRUE(l.send());
+    EXPECT_TRUE(l.page.updates.back().whole);
+    l.page_says(PageEvent::Kind::Failed, 3);
+    l.page_says(PageEvent::Kind::Failed, 4);
+    EXPECT_EQ(l.wakes, 1) << "failures before the whole page are old news";
+    EXPECT_FALSE(l.link.wants_whole());
+    l.page_says(PageEvent::Kind::Applied, 5);
+    EXPECT_EQ(l.link.live(), 1u);
+    l.render();
+    l.send();
+    EXPECT_FALSE(l.page.updates.back().whole);
+    // A page that starts again empty gets the whole page, whatever it left unanswered.
+    l.page_says(PageEvent::Kind::Reloaded);
+    EXPECT_EQ(l.wakes, 2);
+    EXPECT_TRUE(l.link.wants_whole());
+    ASSERT_TRUE(l.send());
+    EXPECT_EQ(l.page.updates.back().generation, 7u);
+    // A whole page that fails is not sent again in a loop, only with the next change.
+    l.page_says(PageEvent::Kind::Failed, 7);
+    EXPECT_EQ(l.wakes, 2);
+    EXPECT_TRUE(l.link.wants_whole());
+}
+
+TEST(PageLinkTest, QueuedScriptsGoWithTheNextUpdateOnce) {
+    Linked l;
+    l.send();
+    l.link.queue_script("a();");
+    l.link.queue_script("b();");
+    EXPECT_TRUE(l.link.has_scripts());
+    l.send();
+    l.send();
+    EXPECT_EQ(l.page.updates[1].scripts, (std::vector<std::string>{"a();", "b();"}));
+    EXPECT_TRUE(l.page.updates[2].scripts.empty());
+    EXPECT_FALSE(l.link.has_scripts());
+}
+
+// ---- The whole road through the runtime ---------------------------------------------------------
+
+// A whole page after a failure shows what the renders built meanwhile.
 Node Ticker() {
     auto ticks = use_signal(0);
     return button({.on_click = [ticks] { ticks.set(ticks.peek() + 1); }}, std::to_string(ticks.read()));
 }
 
-std::string handler_of(const PageUpdate& u) { return *handler_ids_of(u.patches.at(0).html).begin(); }
-
-struct Program {
-    Recording host;
-    VirtualLoop loop;
-    Runtime rt{host, loop};
-    Program() { rt.mount(component(Ticker)); }
-    void click() {
-        rt.dispatch(PageEvent{.kind = PageEvent::Kind::Click, .handler = handler_of(host.updates.back())});
-        loop.run_until_idle();
-    }
-    void page(PageEvent::Kind kind, std::uint64_t generation = 0) {
-        rt.dispatch(PageEvent{.kind = kind, .generation = generation});
-        loop.run_until_idle();
-    }
-};
-
-TEST(DeliveryTest, ConfirmationsAreCumulative) {
-    Program p;
-    ASSERT_EQ(p.host.updates.size(), 1u);
-    EXPECT_TRUE(p.host.updates[0].whole);
-    for (int i = 0; i < 3; ++i) p.click();
-    ASSERT_EQ(p.host.updates.size(), 4u);
-    for (std::size_t i = 1; i < 4; ++i) {
-        EXPECT_FALSE(p.host.updates[i].whole);
-        EXPECT_EQ(p.host.updates[i].base, p.host.updates[i - 1].generation);
-    }
-    EXPECT_EQ(p.rt.live_handlers(), 4u);
-    // Updates 2 and 3 were never confirmed on their own (one may have been lost): 4 says all.
-    p.page(PageEvent::Kind::Applied, 4);
-    EXPECT_EQ(p.rt.live_handlers(), 1u);
-}
-
-TEST(DeliveryTest, AFailedUpdateBringsTheWholePageOnceAndCannotWedgeLaterOnes) {
-    Program p;
-    for (int i = 0; i < 3; ++i) p.click();
-    // The page could not apply 2, so it refuses 3 and 4, which build on it.
-    p.page(PageEvent::Kind::Failed, 2);
-    ASSERT_EQ(p.host.updates.size(), 5u);
-    EXPECT_TRUE(p.host.updates[4].whole);
-    p.page(PageEvent::Kind::Failed, 3);
-    p.page(PageEvent::Kind::Failed, 4);
-    EXPECT_EQ(p.host.updates.size(), 5u) << "failures before the whole page are old news";
-    p.page(PageEvent::Kind::Applied, 5);
-    EXPECT_EQ(p.rt.live_handlers(), 1u);
-    p.click();
-    EXPECT_FALSE(p.host.updates.back().whole);
-    // A page that starts again empty gets the whole page.
-    p.page(PageEvent::Kind::Reloaded);
-    ASSERT_EQ(p.host.updates.size(), 7u);
-    EXPECT_TRUE(p.host.updates[6].whole);
-    EXPECT_EQ(p.host.updates[6].patches.at(0).html, p.rt.whole_page().patches.at(0).html);
-    // A whole page that fails is not sent again in a loop, only with the next change.
-    p.page(PageEvent::Kind::Failed, 7);
-    EXPECT_EQ(p.host.updates.size(), 7u);
-    p.click();
-    ASSERT_EQ(p.host.updates.size(), 8u);
-    EXPECT_TRUE(p.host.updates[7].whole);
+TEST(DeliveryTest, AFailedOrReloadedPageGetsTheWholePageAsItStands) {
+    Driver d;
+    d.mount(component(Ticker));
+    d.click("button");
+    d.fire(PageEvent{.kind = PageEvent::Kind::Reloaded});
+    EXPECT_EQ(d.host().failures, 0u);
+    EXPECT_EQ(d.html(), "<button data-on-click=\"" + d.find("button").click_handler + "\">1</button>");
+    EXPECT_EQ(d.page_html(), d.runtime().whole_page().patches.at(0).html);
+    d.click("button");
+    EXPECT_EQ(d.find("button").text, "2");
 }
 
 TEST(DeliveryTest, TheWindowsBackGestureGoesBackInTheHistory) {

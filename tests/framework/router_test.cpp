@@ -35,6 +35,19 @@ TEST(RouterTest, LinksPushReplaceAndBackMoveThroughTheHistory) {
     EXPECT_EQ(d.runtime().history().entries(), (std::vector<std::string>{"/", "/c"}));
 }
 
+TEST(RouterTest, ALinkFollowedTwiceFromALaggingPageMakesOneEntry) {
+    Driver d;
+    d.mount(component(Page));
+    d.set_lag(2);
+    const auto link = d.find("a");
+    d.click(link);
+    d.click(link);  // the page still shows the link
+    d.catch_up();
+    EXPECT_EQ(d.runtime().history().entries(), (std::vector<std::string>{"/", "/b"}));
+    d.back();
+    EXPECT_EQ(d.path(), "/");
+}
+
 TEST(RouterTest, ScriptsGoOutWithTheNextPageEvenWhenNothingChanged) {
     Driver d;
     d.mount(component(Page));

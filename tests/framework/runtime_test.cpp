@@ -256,6 +256,36 @@ Node LateHooks() {
     return button({.on_click = [later] { later.set("mauvais"); }}, later.read());
 }
 
+// --- the latest render's values for handlers ----------------------------------------------------
+
+struct LabelProps {
+    std::string label;
+    bool operator==(const LabelProps&) const = default;
+};
+
+Node Labelled(const LabelProps& p) {
+    const auto latest = use_latest(p.label);
+    const std::string rendered = p.label;
+    return button({.on_click = [latest, rendered] { g_log.push_back(rendered + " -> " + *latest); }}, p.label);
+}
+
+Signal<std::string>* g_label = nullptr;
+Node LabelParent() { return component(Labelled, LabelProps{g_label->read()}); }
+
+using LatestTest = Fixture;
+
+TEST_F(LatestTest, AHandlerOfAnOlderRenderReadsTheLatestRendersValue) {
+    Signal<std::string> label(std::string("a"));
+    g_label = &label;
+    d.mount(component(LabelParent));
+    d.set_lag(2);
+    const auto first = d.find("button");
+    label.set("b");
+    d.run_until_idle();
+    d.click(first);  // the page still shows the render of "a"
+    EXPECT_EQ(g_log, (std::vector<std::string>{"a -> b"}));
+}
+
 TEST(HookOrderTest, LaterHooksMayStartLateButAPositionNeverChangesType) {
     Driver d;
     d.mount(component(LateHooks));

@@ -95,6 +95,78 @@ TEST(TaskTest, ATaskThatEndsIsFreedAndItsWritesRender) {
     EXPECT_EQ(d.html(), "<span>sleeper</span>");
 }
 
+// --- task scopes -------------------------------------------------------------------------------
+
+// A pause started by a form's submit, the form remounted meanwhile (a new field after a review),
+// as the lesson's answer form is: the pause belongs to the series above the form.
+struct PauseFormProps {
+    TaskScope series_tasks;
+    Signal<std::string> out;
+    bool into_series = true;
+    bool operator==(const PauseFormProps&) const = default;
+};
+
+Node PauseForm(const PauseFormProps& p) {
+    return form({.on_submit = [p](const FormValues&) {
+                    if (p.into_series) p.series_tasks.spawn(sleeper("pause", 900, p.out));
+                    else spawn(sleeper("pause", 900, p.out));  // a task of the form itself
+                }},
+                button({.attrs = {{"type", "submit"}}}, "Valider"));
+}
+
+struct SeriesProps {
+    bool into_series = true;
+    bool operator==(const SeriesProps&) const = default;
+};
+
+TaskScope g_gone_scope;
+
+Node PauseSeries(const SeriesProps& p) {
+    auto tasks = use_task_scope();
+    g_gone_scope = tasks;
+    auto out = use_signal(std::string("-"));
+    auto round = use_signal(0);
+    return div({}, span({}, out.read()),
+               component(PauseForm, PauseFormProps{tasks, out, p.into_series}, std::to_string(round.read())),
+               button({.attrs = {{"type", "button"}}, .on_click = [round] { round.set(round.peek() + 1); }}, "encore"));
+}
+
+TEST(TaskScopeTest, ATaskSpawnedIntoAScopeOutlivesTheComponentWhoseHandlerStartedIt) {
+    for (bool into_series : {true, false}) {
+        g_log.clear();
+        Driver d;
+        d.mount(component(PauseSeries, SeriesProps{into_series}));
+        d.click_text("Valider");
+        d.advance(300);
+        d.click_text("encore");  // the form goes, a new one comes
+        d.advance(600);
+        EXPECT_EQ(d.find("span").text, into_series ? "pause" : "-") << into_series;
+        EXPECT_EQ(g_log.front(), into_series ? "pause woke" : "pause destroyed") << into_series;
+    }
+}
+
+Node MaybePauseSeries() { return g_shown->read() ? component(PauseSeries, SeriesProps{}) : empty(); }
+
+TEST(TaskScopeTest, TheScopesTasksGoWithItsComponentAndALaterSpawnIntoItIsDropped) {
+    g_log.clear();
+    Signal<bool> shown(true);
+    g_shown = &shown;
+    Driver d;
+    d.mount(component(MaybePauseSeries));
+    d.click_text("Valider");
+    d.advance(300);
+    shown.set(false);
+    d.run_until_idle();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"pause destroyed"}));
+    EXPECT_FALSE(d.loop().has_timers());
+    Signal<std::string> out(std::string("-"));
+    g_gone_scope.spawn(sleeper("late", 10, out));
+    TaskScope().spawn(sleeper("empty", 10, out));
+    d.settle();
+    EXPECT_EQ(out.peek(), "-");
+    EXPECT_EQ(g_log, (std::vector<std::string>{"pause destroyed"}));
+}
+
 // --- resources ---------------------------------------------------------------------------------
 
 Task<std::string> fetch(std::string key, std::uint64_t ms) {

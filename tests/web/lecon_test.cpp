@@ -93,12 +93,21 @@ struct LessonHarness : ScreenHarness {
             if (b.text == text) return b;
         return std::nullopt;
     }
-    // The instance number of the component around the answer field (a new one is a new field).
-    std::string field_owner() {
-        const std::string html = d.page_html();
-        const auto at = html.find("aria-label=\"Votre réponse\"");
-        const auto open = html.rfind("<!--[", at);
-        return html.substr(open, html.find("-->", open) - open);
+    Found field() { return d.find("input[aria-label=Votre réponse]"); }
+    // The accessible name of what has the focus, as the page gives it.
+    std::string focused() {
+        const auto f = d.focused();
+        return f ? f->attr("aria-label").value_or("?") : "nothing";
+    }
+    // Two clicks that both reach the program before it runs again (a double click on a busy machine).
+    void double_click(const Found& el) {
+        for (int i = 0; i < 2; ++i)
+            d.runtime().dispatch(framework::PageEvent{.kind = framework::PageEvent::Kind::Click, .handler = el.click_handler});
+        d.run_until_idle();
+    }
+    void answer_typed(const std::string& text) {
+        d.input(field(), text);
+        d.press_enter(field());
     }
 
     std::map<std::string, std::string> files;
@@ -332,36 +341,67 @@ TEST_F(LeconTest, ReviewingKeepsTheQuestionAndItsCountsAndResumingShowsANewField
     Series series = series_now("5e/maths", "Les échelles");
     ASSERT_FALSE(series[0].multiple_choice);
     start();
-    const Found field = d.find("input[aria-label=Votre réponse]");
-    EXPECT_EQ(field.attr("inputmode"), "numeric");
-    EXPECT_TRUE(field.attr("autofocus"));
-    const std::string first_field = field_owner();
+    EXPECT_EQ(field().attr("inputmode"), "numeric");
+    EXPECT_EQ(focused(), "Votre réponse");
     // Blank answers are not submitted; "Valider" stays disabled.
-    d.input(field, "   ");
+    d.input(field(), "   ");
     EXPECT_TRUE(d.find("button[type=submit]").attr("disabled"));
-    d.submit(d.find("form"));
+    EXPECT_FALSE(d.click(d.find("button[type=submit]")));
+    EXPECT_TRUE(d.press_enter(field()));  // the page posts Enter; the screen takes nothing
     EXPECT_EQ(outcome(), "");
     d.click_text("Revoir la leçon");
+    EXPECT_EQ(focused(), "nothing");
     EXPECT_FALSE(hidden.peek());
     EXPECT_TRUE(d.has_text("Ta séance t'attend — question 1 sur " + std::to_string(series.size()) + "."));
     d.click_text("Reprendre les questions");
     EXPECT_TRUE(hidden.peek());
     EXPECT_EQ(label(), "Question 1 / " + std::to_string(series.size()));
-    EXPECT_NE(field_owner(), first_field);  // a new field, focused by the page
+    EXPECT_EQ(focused(), "Votre réponse");  // a new field, focused by the page
     // Answers are trimmed; case and accents count.
     std::string typed = "  " + series[0].answer + "  ";
-    d.input(d.find("input[aria-label=Votre réponse]"), typed);
+    d.input(field(), typed);
     EXPECT_FALSE(d.find("button[type=submit]").attr("disabled"));
-    d.submit(d.find("form"));
-    d.submit(d.find("form"));  // a double Enter
+    d.press_enter(field());
+    d.press_enter(field());  // a double Enter
     EXPECT_EQ(outcome(), "✦ Juste !");
     EXPECT_TRUE(d.find("button[type=submit]").attr("disabled"));
     d.advance(900);
     EXPECT_EQ(label(), "Question 2 / " + std::to_string(series.size()));
-    EXPECT_EQ(d.find("input[aria-label=Votre réponse]").attr("value"), "");
-    EXPECT_NE(field_owner(), first_field);
+    EXPECT_EQ(field().attr("value"), "");
+    EXPECT_EQ(focused(), "Votre réponse");
     d.click_text("Revoir la leçon");
     EXPECT_TRUE(d.has_text("Ta séance t'attend — question 2 sur " + std::to_string(series.size()) + "."));
+}
+
+TEST_F(LeconTest, ReviewingAndResumingDuringThePauseAfterATypedAnswerStillBringsTheNextQuestion) {
+    load(files);
+    open("/classe/5e/maths/lecon/D1-01");
+    const Series series = series_now("5e/maths", "Les échelles");
+    ASSERT_GE(series.size(), 2u);
+    start();
+    for (bool lagging : {false, true}) {
+        // The pause of question k is on when the pupil re-reads the lesson and comes back.
+        const std::size_t k = lagging ? 1 : 0;
+        d.set_lag(lagging ? 2 : 0);
+        answer_typed(series[k].answer);
+        d.catch_up();
+        EXPECT_EQ(outcome(), "✦ Juste !");
+        d.advance(300);
+        d.click_text("Revoir la leçon");
+        d.catch_up();
+        d.click_text("Reprendre les questions");
+        d.catch_up();
+        d.advance(600);
+        d.catch_up();
+        EXPECT_EQ(label(), "Question " + std::to_string(k + 2) + " / " + std::to_string(series.size())) << lagging;
+        EXPECT_EQ(outcome(), "") << lagging;
+        EXPECT_EQ(focused(), "Votre réponse") << lagging;
+        d.input(field(), "1");
+        d.catch_up();
+        EXPECT_FALSE(d.find("button[type=submit]").attr("disabled")) << "Valider takes the next answer";
+        d.input(field(), "");
+        d.catch_up();
+    }
 }
 
 TEST_F(LeconTest, ADecimalAnswerWithAFrenchCommaIsRight) {
@@ -403,6 +443,67 @@ TEST(SameAnswer, CommaFormOfAPointDecimalOtherwiseBytes) {
 }
 
 // ---- Leaving, lagging, moving -------------------------------------------------------------------
+
+TEST_F(LeconTest, TheRecapsNextLessonClickedTwiceBeforeTheLoopRunsOpensItOnce) {
+    load(files);
+    open("/classe/cm1/maths/lecon/M-01");
+    const Series series = series_now("cm1/maths", "Les tables");
+    start();
+    for (const Question& q : series) {
+        d.click(*choice(q.answer));
+        d.advance(900);
+    }
+    const Found next = d.find_all("div[role=dialog] button").back();
+    ASSERT_EQ(next.text, "Leçon suivante");
+    const std::size_t scrolls_before = scrolls();
+    double_click(next);
+    EXPECT_EQ(d.path(), "/classe/cm1/maths/lecon/M-02");
+    const auto& entries = d.runtime().history().entries();
+    EXPECT_EQ(std::count(entries.begin(), entries.end(), "/classe/cm1/maths/lecon/M-02"), 1);
+    EXPECT_EQ(scrolls(), scrolls_before + 2) << "the click's own scroll and the next lesson's, once each";
+    d.back();
+    EXPECT_EQ(d.path(), "/classe/cm1/maths/lecon/M-01");
+}
+
+TEST_F(LeconTest, EveryButtonOfTheScreenActsOnceOnADoubleClick) {
+    load(files);
+    open("/classe/cm1/maths/lecon/M-04");
+    const Series series = series_now("cm1/maths", "Les longueurs");
+    std::size_t before = scrolls();
+    double_click(*d.find_text("Commencer la leçon"));
+    EXPECT_EQ(scrolls(), before + 1);
+    EXPECT_EQ(label(), "Question 1 / 2");
+    before = scrolls();
+    double_click(*d.find_text("Revoir la leçon"));
+    EXPECT_EQ(scrolls(), before + 1);
+    before = scrolls();
+    double_click(*choice("Reprendre les questions"));
+    EXPECT_EQ(scrolls(), before + 1);
+    EXPECT_EQ(focused(), "nothing") << "choice questions have no field";
+    for (const Question& q : series) {
+        d.click(*choice(q.answer));
+        d.advance(900);
+    }
+    double_click(d.find_all("div[role=dialog] button").front());  // the recap's "Revoir la leçon"
+    EXPECT_FALSE(d.has_text("Leçon terminée"));
+    EXPECT_TRUE(d.find_text("Commencer la leçon"));
+    EXPECT_EQ(attempts("cm1/maths/lesson/M-04").size(), 1u);
+}
+
+TEST_F(LeconTest, TheNextLessonLinkClickedTwiceFromALaggingPageOpensItOnce) {
+    load(files);
+    open("/classe/cm1/maths/lecon/M-01");
+    d.set_lag(2);
+    const Found next = *d.find_text("Leçon suivante");
+    d.click(next);
+    d.click(next);  // the page still shows the first lesson
+    d.catch_up();
+    EXPECT_EQ(d.path(), "/classe/cm1/maths/lecon/M-02");
+    EXPECT_EQ(d.runtime().history().entries(),
+              (std::vector<std::string>{"/hall", "/classe/cm1/maths/lecon/M-01", "/classe/cm1/maths/lecon/M-02"}));
+    d.back();
+    EXPECT_EQ(d.path(), "/classe/cm1/maths/lecon/M-01");
+}
 
 TEST_F(LeconTest, LeavingDuringTheLastPauseKeepsTheAttempt) {
     load(files);

@@ -255,18 +255,16 @@ TEST_F(ChatTest, AfterAFailureTheNextRequestCarriesBothQuestions) {
     EXPECT_EQ(state.error_text.peek(), std::nullopt);
 }
 
-TEST(LessonInViewTest, OnlyOnTheLessonRouteWithTheTitleWhenKnown) {
+TEST(LessonInViewTest, TheLessonRoutesKeysWithTheTitleWhenKnown) {
     auto doc = read_curriculum_view(
         R"({"levels":[],"curricula":{"cm1/maths":[{"title":"D","chapters":[{"code":"C","title":"Ch","lessons":[{"code":"M-07","title":"Les tables"},{"code":"M-07","title":"Second"}]}]}]}})");
     ASSERT_TRUE(doc) << doc.error();
     const auto ready = LoadState<CurriculumDoc>::ready(*doc);
-    EXPECT_EQ(lesson_in_view(Route::Lecon{"cm1", "maths", "M-07"}, ready),
-              (LessonInView{"cm1", "maths", "M-07", "Les tables"}));
-    EXPECT_EQ(lesson_in_view(Route::Lecon{"cm1", "maths", "M-08"}, ready), (LessonInView{"cm1", "maths", "M-08", {}}));
-    EXPECT_EQ(lesson_in_view(Route::Lecon{"cm1", "maths", "M-07"}, LoadState<CurriculumDoc>{}),
+    EXPECT_EQ(lesson_in_view("cm1", "maths", "M-07", ready), (LessonInView{"cm1", "maths", "M-07", "Les tables"}));
+    EXPECT_EQ(lesson_in_view("cm1", "maths", "M-08", ready), (LessonInView{"cm1", "maths", "M-08", {}}));
+    EXPECT_EQ(lesson_in_view("cm1", "francais", "M-07", ready), (LessonInView{"cm1", "francais", "M-07", {}}));
+    EXPECT_EQ(lesson_in_view("cm1", "maths", "M-07", LoadState<CurriculumDoc>{}),
               (LessonInView{"cm1", "maths", "M-07", {}}));
-    EXPECT_EQ(lesson_in_view(Route::Curriculum{"cm1", "maths"}, ready), std::nullopt);
-    EXPECT_EQ(lesson_in_view(Route::Hall{}, ready), std::nullopt);
 }
 
 TEST(WakeCheck, RepliesGiveTheAwakeState) {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "web/screens/route.h"
+#include "web/route/route.h"
 
 namespace vorla {
 namespace {

@@ -1,14 +1,16 @@
 #pragma once
 
-// A screen under the program's router with the contexts the root gives it: content already loaded
-// (or loading, or failed) from files given as texts, a notebook whose saves go to a temporary state
-// folder, the assistant's flag, and series clocks that follow the driver's virtual clock. Tests of
-// every screen start from here:
+// A screen under the program's router with the program's own contexts (provide_program_contexts,
+// as the root gives them) over the driver's virtual loop: content set from files given as texts
+// (or left loading, or failed) instead of being fetched, a notebook whose saves go to a temporary
+// state folder, the household (pupils and schools set ready by the test), the assistant's flag,
+// and the program's clock on the driver's virtual clock. Tests of every screen start from here:
 //
 //   struct MyScreenTest : ::testing::Test, ScreenHarness {};
 //   TEST_F(MyScreenTest, ...) { load(files); open("/classe/cm1/maths/lecon/M-01"); d.click_text("…"); }
 //
-// A harness is a plain object too, so that a table of cases gets a fresh one per case.
+// The router is mounted when the harness is made, on the hall; a harness is a plain object too,
+// so that a table of cases gets a fresh one per case.
 
 #include <gtest/gtest.h>
 
@@ -25,11 +27,8 @@
 #include "framework/testing/driver.h"
 #include "fake_content.h"
 #include "platform_support.h"
-#include "web/carnet/carnet.h"
-#include "web/content/content.h"
-#include "web/ostrel/ostrel.h"
+#include "web/app/contexts.h"
 #include "web/platform/desktop/desktop.h"
-#include "web/screens/lecon/lecon.h"
 #include "web/screens/screens.h"
 
 namespace vorla::testing {
@@ -49,14 +48,25 @@ struct ScreenHarness {
 
     static framework::Node Root(const RootProps& props) {
         ScreenHarness* f = props.fixture;
-        framework::provide_context(Contenu{f->curriculum, f->registry});
-        framework::provide_context(CarnetCtx{f->carnet, f->synced});
-        framework::provide_context(OstrelCtx{f->hidden});
-        framework::provide_context(LessonClock{
-            [f] { return f->now(); },
-            [f] { return platform::rfc3339(std::chrono::system_clock::time_point(std::chrono::milliseconds(f->now()))); }});
-        return routed_root(app_screens());
+        f->contexts = provide_program_contexts(ContextSources{
+            .fetch = {},
+            .clock = ClockCtx{[f] { return f->now(); },
+                              [f] {
+                                  return platform::rfc3339(
+                                      std::chrono::system_clock::time_point(std::chrono::milliseconds(f->now())));
+                              }}});
+        return routed_root(f->screens);
     }
+
+    explicit ScreenHarness(ScreenTable table = app_screens()) : screens(table) {
+        d.mount(framework::component(Root, RootProps{this}));
+        curriculum = contexts.contenu.curriculum;
+        registry = contexts.contenu.registry;
+        carnet = contexts.carnet.carnet;
+        hidden = contexts.ostrel.hidden;
+    }
+    ScreenHarness(const ScreenHarness&) = delete;
+    ScreenHarness& operator=(const ScreenHarness&) = delete;
 
     // The documents read from the files, as the loaders would give them.
     void load(const std::map<std::string, std::string>& files) {
@@ -77,10 +87,21 @@ struct ScreenHarness {
         registry.set(LoadState<ContentRegistry>::ready(std::move(*built)));
     }
 
-    // Mounts the router and follows the path (pushed over "/", which redirects to the hall).
+    // Follows the path, as a link of the program would (pushed over the hall).
     void open(const std::string& path) {
-        d.mount(framework::component(Root, RootProps{this}));
         d.follow(path);
+        d.run_until_idle();
+    }
+
+    // The household with its pupils ready, one of them selected, and its schools.
+    void set_pupils(std::vector<Eleve> eleves, std::optional<std::string> selected = std::nullopt) {
+        contexts.foyer.selected.set(std::move(selected));
+        contexts.foyer.pupils.set(PupilsState{PupilsState::Ready{std::move(eleves)}});
+        d.run_until_idle();
+    }
+    void set_schools(std::vector<Etablissement> schools, std::vector<Inscription> enrolments = {}) {
+        contexts.foyer.schools.set(std::move(schools));
+        contexts.foyer.enrolments.set(std::move(enrolments));
         d.run_until_idle();
     }
 
@@ -100,13 +121,15 @@ struct ScreenHarness {
 
     TempDir dir;
     EnvVar data{"XDG_DATA_HOME", dir.path().string()};
-    framework::testing::Driver d;
-    framework::Signal<LoadState<CurriculumDoc>> curriculum{LoadState<CurriculumDoc>{}};
-    framework::Signal<LoadState<ContentRegistry>> registry{LoadState<ContentRegistry>{}};
-    framework::Signal<Carnet> carnet{Carnet{}};
-    framework::Signal<std::optional<std::string>> synced{std::nullopt};
-    framework::Signal<bool> hidden{false};
     std::uint64_t clock_base = 1'797'000'000'000;  // 2026-12-11
+    ScreenTable screens;
+    ProgramContexts contexts;  // as the root made them
+    framework::testing::Driver d;
+    // The contexts' signals most tests set or read.
+    framework::Signal<LoadState<CurriculumDoc>> curriculum;
+    framework::Signal<LoadState<ContentRegistry>> registry;
+    framework::Signal<Carnet> carnet;
+    framework::Signal<bool> hidden;
 };
 
 }  // namespace vorla::testing

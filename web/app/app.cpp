@@ -1,9 +1,7 @@
 #include "web/app/app.h"
 
 #include "framework/runtime.h"
-#include "web/carnet/carnet.h"
-#include "web/foyer/foyer.h"
-#include "web/ostrel/ostrel.h"
+#include "web/app/contexts.h"
 
 namespace vorla {
 
@@ -11,23 +9,9 @@ using framework::Node;
 
 namespace {
 
-// Every render goes through the same hooks in the same order; each keeps its first value.
 Node root(const ContentFetch& fetch, const ScreenTable& screens) {
     using namespace framework;
-    auto curriculum = use_signal(LoadState<CurriculumDoc>{});
-    auto registry = use_signal(LoadState<ContentRegistry>{});
-    provide_context(Contenu{curriculum, registry});
-    use_spawn([curriculum, fetch] { return load_curriculum_view(curriculum, fetch); });
-    use_spawn([registry, fetch] { return load_content(registry, fetch); });
-    provide_foyer();
-    auto carnet = use_signal_with(load_stored_carnet);
-    const auto foyer = use_context<FoyerCtx>();
-    auto synced = use_signal(std::optional<std::string>{});
-    const CarnetCtx notebook{carnet, synced};
-    provide_context(notebook);
-    use_effect([foyer, notebook] { sync_carnet_member(foyer, notebook); });
-    auto hidden = use_signal(false);
-    provide_context(OstrelCtx{hidden});
+    provide_program_contexts(ContextSources{.fetch = fetch});
 
     std::string badge = "Brimo Vorla · ";
     badge += kVersion;

@@ -14,7 +14,7 @@
 #include <variant>
 #include <vector>
 
-#include "core/content/registry.h"
+#include "core/core.h"
 #include "framework/signal.h"
 #include "framework/task.h"
 #include "web/platform/desktop/desktop.h"

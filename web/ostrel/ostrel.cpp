@@ -11,24 +11,7 @@
 
 namespace vorla {
 
-namespace detail {
-
-struct ChatRunner {
-    explicit ChatRunner(AssistantLink l) : link(std::move(l)) {}
-    AssistantLink link;
-    std::vector<framework::Task<void>> queue;  // started, not yet handed to the owning component
-    framework::Signal<std::uint64_t> started{0};
-};
-
-}  // namespace detail
-
 namespace {
-
-// Queues the task; the ticket's hook spawns it as the ticket's task on the next turn.
-void start(const ChatState& state, framework::Task<void> task) {
-    state.runner->queue.push_back(std::move(task));
-    state.runner->started.set(state.runner->started.peek() + 1);
-}
 
 // ---- A request with a time limit ---------------------------------------------------------------
 
@@ -81,13 +64,12 @@ framework::Task<std::optional<platform::HttpResult>> limited(std::function<frame
 
 }  // namespace
 
-std::optional<LessonInView> lesson_in_view(const Route& route, const LoadState<CurriculumDoc>& curriculum) {
-    const auto* lecon = std::get_if<Route::Lecon>(&route.value);
-    if (lecon == nullptr) return std::nullopt;
-    LessonInView view{lecon->level, lecon->subject, lecon->code, std::nullopt};
+LessonInView lesson_in_view(std::string level, std::string subject, std::string code,
+                            const LoadState<CurriculumDoc>& curriculum) {
+    LessonInView view{std::move(level), std::move(subject), std::move(code), std::nullopt};
     if (const CurriculumDoc* doc = curriculum.doc()) {
-        for (const SubjectLesson& row : subject_lessons(*doc, lecon->level + "/" + lecon->subject)) {
-            if (row.code == lecon->code) {
+        for (const SubjectLesson& row : subject_lessons(*doc, view.level + "/" + view.subject)) {
+            if (row.code == view.code) {
                 view.title = row.title;
                 break;
             }
@@ -105,14 +87,9 @@ ChatState use_chat_state(AssistantLink link) {
         .busy = use_signal(false),
         .error_text = use_signal(std::optional<std::string>{}),
         .input = use_signal(std::string{}),
-        .runner = framework::use_signal_with([&] { return std::make_shared<detail::ChatRunner>(std::move(link)); }).peek(),
+        .tasks = framework::use_task_scope(),
+        .link = framework::use_signal_with([&] { return std::make_shared<const AssistantLink>(std::move(link)); }).peek(),
     };
-    framework::use_effect([runner = state.runner] {
-        runner->started.read();
-        std::vector<framework::Task<void>> tasks = std::move(runner->queue);
-        runner->queue.clear();
-        for (auto& t : tasks) framework::spawn(std::move(t));
-    });
     return state;
 }
 
@@ -157,14 +134,14 @@ void send_question(const std::optional<LessonInView>& lesson, const FoyerCtx& fo
     state.error_text.set(std::nullopt);
     state.conversation.with_mut([q = question](std::vector<ChatMessage>& c) { c.push_back(ChatMessage{"user", q}); });
     state.busy.set(true);
-    start(state, ask_assistant(lesson, std::move(membre), state));
+    state.tasks.spawn(ask_assistant(lesson, std::move(membre), state));
 }
 
 framework::Task<void> ask_assistant(std::optional<LessonInView> lesson, std::optional<std::string> membre,
                                     ChatState state) {
     std::string body = chat_body(state.conversation.peek(), lesson, membre);
     std::optional<platform::HttpResult> reply =
-        co_await limited([&state, &body] { return state.runner->link.chat(std::move(body)); });
+        co_await limited([&state, &body] { return state.link->chat(std::move(body)); });
     enum class Outcome { Answer, Asleep, Failure } outcome = Outcome::Failure;
     std::string answer;
     if (reply && *reply) {
@@ -194,7 +171,7 @@ framework::Task<void> ask_assistant(std::optional<LessonInView> lesson, std::opt
 }
 
 framework::Task<void> check_awake(ChatState state) {
-    std::optional<platform::HttpResult> reply = co_await limited([&state] { return state.runner->link.wake(); });
+    std::optional<platform::HttpResult> reply = co_await limited([&state] { return state.link->wake(); });
     bool awake = false;
     if (reply && *reply && (*reply)->status >= 200 && (*reply)->status <= 299 && (*reply)->body) {
         if (auto value = json::parse(*(*reply)->body)) {
@@ -209,7 +186,7 @@ framework::Task<void> check_awake(ChatState state) {
 void toggle_panel(const ChatState& state) {
     const bool was_open = state.open.peek();
     state.open.set(!was_open);
-    if (!was_open && !state.awake_state.peek().has_value()) start(state, check_awake(state));
+    if (!was_open && !state.awake_state.peek().has_value()) state.tasks.spawn(check_awake(state));
 }
 
 void close_panel(const ChatState& state) { state.open.set(false); }

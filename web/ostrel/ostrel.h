@@ -11,11 +11,11 @@
 #include <string_view>
 #include <vector>
 
+#include "framework/runtime.h"
 #include "framework/signal.h"
 #include "framework/task.h"
 #include "web/content/content.h"
 #include "web/platform/desktop/desktop.h"
-#include "web/screens/route.h"
 
 namespace vorla {
 
@@ -32,7 +32,8 @@ struct ChatMessage {
     bool operator==(const ChatMessage&) const = default;
 };
 
-// The lesson route in view, with the lesson's title when the curriculum view has it.
+// The lesson in view (the lesson route's three keys), with the lesson's title when the curriculum
+// view has it.
 struct LessonInView {
     std::string level;
     std::string subject;
@@ -41,9 +42,10 @@ struct LessonInView {
     bool operator==(const LessonInView&) const = default;
 };
 
-// The lesson in view: present exactly on the route Lecon, its title when the curriculum view is
-// ready and the subject's rows hold the code (the first such row).
-std::optional<LessonInView> lesson_in_view(const Route& route, const LoadState<CurriculumDoc>& curriculum);
+// The lesson named by the keys of a lesson route (the ticket asks only on one), with its title when
+// the curriculum view is ready and the subject's rows hold the code (the first such row).
+LessonInView lesson_in_view(std::string level, std::string subject, std::string code,
+                            const LoadState<CurriculumDoc>& curriculum);
 
 inline constexpr std::string_view kAsleepText =
     "Ostrel se réveille — il dort la nuit et met quelques minutes à ouvrir les yeux. Réessaie dans un moment.";
@@ -58,10 +60,6 @@ struct AssistantLink {
     std::function<framework::Task<platform::HttpResult>()> wake = platform::ostrel_wake_request;
 };
 
-namespace detail {
-struct ChatRunner;
-}
-
 // The chat state that the ticket holds, its six signals in their order.
 struct ChatState {
     framework::Signal<bool> open;
@@ -70,14 +68,15 @@ struct ChatState {
     framework::Signal<bool> busy;
     framework::Signal<std::optional<std::string>> error_text;
     framework::Signal<std::string> input;
-    // Runs the requests as tasks of the component that made the state, wherever they are started:
-    // a question sent from the dialog outlives the dialog, so the chat never stays busy.
-    std::shared_ptr<detail::ChatRunner> runner;
+    // The requests are tasks of the component that made the state, wherever they are started: a
+    // question sent from the dialog outlives the dialog, so the chat never stays busy.
+    framework::TaskScope tasks;
+    std::shared_ptr<const AssistantLink> link;
     bool operator==(const ChatState&) const = default;
 };
 
-// Creates the chat state at the first render of the calling component (the ticket), and the hook
-// that runs its requests as that component's tasks.
+// Creates the chat state at the first render of the calling component (the ticket), whose tasks the
+// requests are.
 ChatState use_chat_state(AssistantLink link = {});
 
 // Takes the question (the field is emptied first), appends it and starts ask_assistant; nothing

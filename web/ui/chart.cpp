@@ -8,8 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/engine/numbers.h"
-#include "core/figures/render.h"
+#include "core/core.h"
 #include "core/json/props.h"
 
 namespace vorla {

@@ -3,7 +3,7 @@
 #include <string_view>
 #include <utility>
 
-#include "core/figures/render.h"
+#include "core/core.h"
 #include "core/json/props.h"
 #include "web/ui/chart.h"
 

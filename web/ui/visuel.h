@@ -12,7 +12,7 @@
 #include <variant>
 #include <vector>
 
-#include "core/content/records.h"
+#include "core/core.h"
 #include "core/json/value.h"
 #include "framework/node.h"
 

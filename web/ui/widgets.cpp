@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/engine/numbers.h"
+#include "core/core.h"
 #include "web/ui/icons.h"
 
 namespace vorla {

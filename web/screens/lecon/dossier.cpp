@@ -10,11 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "core/engine/numbers.h"
-#include "core/engine/title_match.h"
+#include "core/core.h"
 #include "framework/runtime.h"
 #include "web/screens/lecon/lecon.h"
-#include "web/screens/route.h"
+#include "web/route/route.h"
 #include "web/ui/widgets.h"
 
 namespace vorla {

@@ -4,39 +4,31 @@
 // panel, neighbours), and its question series answered one question at a time, each answer judged
 // at once, then a recap card and an attempt in the notebook.
 //
-// The folder is one screen: lecon.cpp is the screen and the flow of a series, session.cpp the
-// question view and the recap card, dossier.cpp what places the lesson among its neighbours and
-// the pupil's history with it. Each component takes a props record and reads nothing else but the
-// contexts it names.
+// The folder is one screen: lecon.cpp is the screen (its gate and its page) and the flow of a
+// series, session.cpp the question view and the recap card, dossier.cpp what places the lesson
+// among its neighbours and the pupil's history with it. Each component takes a props record and
+// reads nothing else but the contexts it names.
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "core/engine/question.h"
+#include "core/core.h"
 #include "framework/node.h"
 #include "web/carnet/carnet.h"
 #include "web/content/content.h"
-#include "web/screens/screens.h"
+#include "web/screens/screen.h"
 
 namespace vorla {
 
 // ---- The screen --------------------------------------------------------------------------------
 
-// The screen of the route Lecon. It is shown afresh for each lesson: following a link to another
-// lesson drops the running series, its pause and its recap with the lesson they belong to.
+// The screen of the route Lecon (its gate). Its page is shown afresh for each lesson: following a
+// link to another lesson drops the running series, its pause and its recap with the lesson they
+// belong to.
 framework::Node Lecon(const LeconProps& props);
-
-// The clocks of the series (the platform's, or a test's stand-in given as a context).
-struct LessonClock {
-    std::function<std::uint64_t()> now_ms;
-    std::function<std::string()> now_rfc3339;
-    bool operator==(const LessonClock&) const { return true; }
-};
-LessonClock lesson_clock();  // the context when given, else the platform's clocks
 
 inline constexpr std::uint32_t kAnswerPauseMs = 900;
 

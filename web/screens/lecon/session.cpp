@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/engine/numbers.h"
+#include "core/core.h"
 #include "framework/runtime.h"
 #include "web/platform/desktop/desktop.h"
 #include "web/platform/desktop/text.h"
@@ -25,7 +25,7 @@ namespace {
 // The view's state. Handlers and the pause task share it through these handles and read it when
 // they run, never as a render saw it.
 struct SessionState {
-    LessonClock clock;
+    ClockCtx clock;
     std::uint64_t started_ms = 0;
     Signal<std::uint64_t> index{0};
     Signal<std::uint64_t> errors{0};
@@ -66,8 +66,11 @@ framework::Task<void> after_answer(SessionState state, AnswerTarget target) {
     target.on_finish(state.errors.peek(), elapsed_seconds(state));
 }
 
-// The answer step for question k: the page that showed question k gave this answer.
-void check_answer(const SessionState& state, const AnswerTarget& target, std::string answer) {
+// The answer step for question k: the page that showed question k gave this answer. The pause is a
+// task of the question view, whichever control's handler took the answer: the view lives as long
+// as the series (also hidden while the pupil reviews), the answer form only as long as its field.
+void check_answer(const SessionState& state, const framework::TaskScope& tasks, const AnswerTarget& target,
+                  std::string answer) {
     // A late click or submit from an earlier question's page, or a second one during the pause.
     if (state.index.peek() != target.k) return;
     if (state.feedback.peek() != AnswerFeedback::Unanswered) return;
@@ -75,7 +78,7 @@ void check_answer(const SessionState& state, const AnswerTarget& target, std::st
     state.feedback.set(right ? AnswerFeedback::Right : AnswerFeedback::Wrong);
     if (!right) state.errors.set(state.errors.peek() + 1);
     if (target.k + 1 == target.n) *state.finish_pending = true;
-    framework::spawn(after_answer(state, target));
+    tasks.spawn(after_answer(state, target));
 }
 
 // The typed-answer form of one question, a component of its own per question (and per return
@@ -115,10 +118,11 @@ Node LessonSession(const LessonSessionProps& props) {
     using namespace framework;
     const SessionState state = use_signal_with([] {
                                    SessionState s;
-                                   s.clock = lesson_clock();
+                                   s.clock = use_context<ClockCtx>();
                                    s.started_ms = s.clock.now_ms();
                                    return s;
                                }).peek();
+    const TaskScope tasks = use_task_scope();
     {
         const auto on_finish = props.on_finish;
         use_drop([state, on_finish] {
@@ -152,9 +156,8 @@ Node LessonSession(const LessonSessionProps& props) {
         card.push_back(div({.cls = "mx-auto mt-6 w-full max-w-md"},
                            component(Visuel, VisuelProps{*content, std::nullopt})));
 
-    const auto answer = [state, target = AnswerTarget{k, n, q.answer, props.on_next, props.on_finish}](std::string text) {
-        check_answer(state, target, std::move(text));
-    };
+    const auto answer = [state, tasks, target = AnswerTarget{k, n, q.answer, props.on_next, props.on_finish}](
+                            std::string text) { check_answer(state, tasks, target, std::move(text)); };
     if (q.multiple_choice) {
         std::vector<Node> buttons;
         if (q.choices) {

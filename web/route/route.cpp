@@ -1,4 +1,4 @@
-#include "web/screens/route.h"
+#include "web/route/route.h"
 
 #include "framework/runtime.h"
 

@@ -1,6 +1,8 @@
 #pragma once
 
 // The navigation table: every screen is reached through a Route value; the history holds its path.
+// A folder of its own below the screens and the assistant, which both name routes: it depends on
+// the framework only.
 
 #include <expected>
 #include <string>

@@ -1,0 +1,121 @@
+"""What every screen's test in the real window uses: open a route as a link of the program would,
+find elements as a pupil (and a screen reader) does, by role, accessible name, label and text, never
+by styling classes or child positions, wait for a text, and read the notebook file."""
+import json
+import os
+
+from webdriver import ELEMENT, ProgramTest, wait_for
+
+# The page's elements of each role, and the accessible name a pupil reads on them: the aria-label,
+# else the text shown, as written (without what the style sheet hides, such as the short labels of
+# small screens, and without its upper-case transform).
+_FIND = """
+const roles = {
+  button: 'button, input[type=submit], input[type=button], [role=button]',
+  link: 'a[href]',
+  heading: 'h1, h2, h3, h4, h5, h6',
+  dialog: '[role=dialog]',
+  paragraph: 'p',
+  textbox: 'input:not([type]), input[type=text], input[type=search], textarea',
+  status: '[aria-live]',
+  img: 'img, [role=img]',
+};
+// The text of e as written (not as the style sheet transforms it), without what it hides.
+const shownText = (e) => {
+  const hidden = (node) => {
+    for (let el = node.parentElement; el && el !== e.parentElement; el = el.parentElement)
+      if (getComputedStyle(el).display === 'none') return true;
+    return false;
+  };
+  const walker = document.createTreeWalker(e, NodeFilter.SHOW_TEXT);
+  let text = '';
+  for (let n = walker.nextNode(); n; n = walker.nextNode()) if (!hidden(n)) text += n.data;
+  return text.replace(/\\s+/g, ' ').trim();
+};
+const nameOf = (e) => (e.getAttribute('aria-label') || '').trim() || shownText(e);
+const byRole = (role, name, within) =>
+  [...(within || document).querySelectorAll(roles[role])].filter((e) => name === null || nameOf(e) === name);
+"""
+
+
+class ScreenTest(ProgramTest):
+    """A program test that reads the screens as a pupil does."""
+
+    # ---- moving ------------------------------------------------------------------------------
+
+    def open_route(self, path):
+        """Follows an internal link to path, as a link of the program would."""
+        self.session.wait_find("#app")
+        self.session.script("const a = document.createElement('a'); a.href = arguments[0];"
+                            "document.body.append(a); a.click(); a.remove();", path)
+
+    # ---- finding -----------------------------------------------------------------------------
+
+    def script(self, body, *args):
+        """Runs body with the role helpers (byRole, nameOf) in scope."""
+        return self.session.script(_FIND + body, *args)
+
+    def script_async(self, body, *args):
+        """The same, the script answering through the callback given as its last argument."""
+        return self.session.script_async(_FIND + body, *args)
+
+    def by_role(self, role, name=None, within=None):
+        """The first element of the role (button, link, heading, dialog, paragraph, textbox, status,
+        img) whose accessible name is `name` (any when None), inside `within` when given; or None."""
+        found = self.script("const within = arguments[2] || null;"
+                            "return byRole(arguments[0], arguments[1], within)[0] || null;",
+                            role, name, {ELEMENT: within} if within else None)
+        return found[ELEMENT] if found else None
+
+    def names(self, role, within=None):
+        """The accessible names of the elements of the role, in page order."""
+        return self.script("return byRole(arguments[0], null, arguments[1] || null).map(nameOf);", role,
+                           {ELEMENT: within} if within else None)
+
+    def by_label(self, label):
+        """The field or control labelled `label` (its aria-label)."""
+        found = self.script("return [...document.querySelectorAll('[aria-label]')]"
+                            ".find((e) => e.getAttribute('aria-label') === arguments[0]) || null;", label)
+        return found[ELEMENT] if found else None
+
+    def text_of(self, element):
+        """The text an element shows, as written."""
+        return self.script("return shownText(arguments[0]);", {ELEMENT: element})
+
+    def wait_role(self, role, name):
+        """Waits for an element of the role named `name`, and gives it."""
+        return wait_for(lambda: self.by_role(role, name), what=f"{role} {name!r}", seen=lambda: self.names(role))
+
+    def wait_text(self, text):
+        """Waits for the text to be shown anywhere on the screen."""
+        return wait_for(lambda: text in self.page_text(), what=f"the text {text!r}", seen=self.page_text)
+
+    def page_text(self):
+        """The text the screen shows, as written."""
+        return self.script("return shownText(document.body);")
+
+    def focused_label(self):
+        """The aria-label of what has the focus, or None."""
+        return self.session.script("const e = document.activeElement;"
+                                   "return e ? e.getAttribute('aria-label') : null;")
+
+    def live_text(self):
+        """The text of the screen's live region (what a screen reader announces), or None."""
+        return self.script("const e = byRole('status', null)[0]; return e ? shownText(e) : null;")
+
+    # ---- the program's files -----------------------------------------------------------------
+
+    def notebook(self):
+        """The progress notebook as the program saved it, or None before its first save."""
+        path = os.path.join(self.env["XDG_DATA_HOME"], "virudav-vorla", "etat", "vorla.carnet.v1.json")
+        if not os.path.exists(path):
+            return None
+        with open(path, encoding="utf-8") as f:
+            return json.load(f)
+
+    # ---- pictures ----------------------------------------------------------------------------
+
+    def settle_page(self):
+        """Waits two frames, so that a screenshot shows what was just rendered."""
+        self.session.script_async("const done = arguments[0];"
+                                  "requestAnimationFrame(() => requestAnimationFrame(() => done(1)));")

@@ -1,0 +1,31 @@
+#include "web/app/contexts.h"
+
+#include "framework/runtime.h"
+
+namespace vorla {
+
+// Every render goes through the same hooks in the same order; each keeps its first value.
+ProgramContexts provide_program_contexts(const ContextSources& sources) {
+    using namespace framework;
+    auto curriculum = use_signal(LoadState<CurriculumDoc>{});
+    auto registry = use_signal(LoadState<ContentRegistry>{});
+    const Contenu contenu{curriculum, registry};
+    provide_context(contenu);
+    if (sources.fetch) {
+        use_spawn([curriculum, fetch = sources.fetch] { return load_curriculum_view(curriculum, fetch); });
+        use_spawn([registry, fetch = sources.fetch] { return load_content(registry, fetch); });
+    }
+    provide_foyer();
+    auto carnet = use_signal_with([&] { return sources.notebook ? sources.notebook() : Carnet{}; });
+    const auto foyer = use_context<FoyerCtx>();
+    auto synced = use_signal(std::optional<std::string>{});
+    const CarnetCtx notebook{carnet, synced};
+    provide_context(notebook);
+    use_effect([foyer, notebook] { sync_carnet_member(foyer, notebook); });
+    const OstrelCtx ostrel{use_signal(false)};
+    provide_context(ostrel);
+    provide_context(sources.clock);
+    return ProgramContexts{contenu, foyer, notebook, ostrel, sources.clock};
+}
+
+}  // namespace vorla

@@ -1,0 +1,25 @@
+#include "web/screens/screen.h"
+
+#include "web/platform/desktop/desktop.h"
+
+namespace vorla {
+
+using framework::Node;
+
+Node Panne(const PanneProps& props) {
+    using namespace framework;
+    return div({.cls = "mx-auto flex w-full max-w-2xl flex-col items-center gap-3 px-6 py-24 text-center"},
+               p({.cls = "font-semibold"}, "Le contenu n'a pas pu être chargé."),
+               p({.cls = "text-muted-foreground text-sm"}, props.message),
+               route_link(Route::Hall{}, {.cls = "text-sm underline underline-offset-4"}, "Réessayer"));
+}
+
+Node Patience(const PatienceProps& props) {
+    using namespace framework;
+    return div({.cls = "mx-auto flex w-full max-w-4xl flex-col items-center gap-3 px-6 py-24"},
+               p({.cls = "text-muted-foreground text-sm"}, "Chargement — " + props.label + "…"));
+}
+
+ClockCtx platform_clock() { return ClockCtx{platform::now_ms, platform::now_rfc3339}; }
+
+}  // namespace vorla

@@ -1,0 +1,83 @@
+#pragma once
+
+// What every screen uses: the props its route gives it, the content gate with Patience and Panne,
+// and the program's clock. The outlet's table of screens is screens.h.
+//
+// A screen, as web/screens/lecon/ is built (copy it):
+// - Its folder: <screen>.h (its components and their props), <screen>.cpp (gate, page, handlers),
+//   one more file per part of the page (lecon: session.cpp, dossier.cpp).
+// - The gate, the route's component: reads the contexts and the props, returns content_gate(...)
+//   while content loads or failed, replaces the route when a key names nothing, then renders the
+//   page with what it found as props. No hooks of its own, no state.
+// - The page: its hooks on every render in one order. Its state is one value (a phase) in a signal;
+//   use_latest(...) holds what handlers read of the latest render; each handler checks the phase
+//   it was rendered in. A task goes into the task scope of the component whose state it serves
+//   (`auto tasks = use_task_scope();` there, tasks.spawn(...) from any handler below).
+// - Tests: tests/web/<screen>_test.cpp on ScreenHarness (the program's own contexts and a clock
+//   on the virtual loop), also under the lagging page (set_lag); the real window in
+//   tests/e2e/test_<screen>.py on the helpers of tests/e2e/screen.py (open a route, find by role,
+//   label and text, wait for a text, read the notebook).
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "framework/node.h"
+#include "web/content/content.h"
+#include "web/route/route.h"
+
+namespace vorla {
+
+// Props of the routed screens, copied from their route.
+struct ClasseProps {
+    std::string level;
+    bool operator==(const ClasseProps&) const = default;
+};
+struct CurriculumProps {
+    std::string level, subject;
+    bool operator==(const CurriculumProps&) const = default;
+};
+struct LeconProps {
+    std::string level, subject, code;
+    bool operator==(const LeconProps&) const = default;
+};
+struct RecitationProps {
+    std::string level, texte;
+    bool operator==(const RecitationProps&) const = default;
+};
+struct IntrouvableProps {
+    std::vector<std::string> segments;
+    bool operator==(const IntrouvableProps&) const = default;
+};
+struct PanneProps {
+    std::string message;
+    bool operator==(const PanneProps&) const = default;
+};
+struct PatienceProps {
+    std::string label;
+    bool operator==(const PatienceProps&) const = default;
+};
+
+framework::Node Panne(const PanneProps& props);
+framework::Node Patience(const PatienceProps& props);
+
+// What a screen that reads content shows instead of itself: Patience with the label while the
+// state is loading, Panne with the failure text once it failed; nothing when it is ready.
+template <class T>
+std::optional<framework::Node> content_gate(const LoadState<T>& state, std::string label) {
+    if (state.loading()) return framework::component(Patience, PatienceProps{std::move(label)});
+    if (const std::string* failure = state.failure()) return framework::component(Panne, PanneProps{*failure});
+    return std::nullopt;
+}
+
+// The program's clock, a context: the platform's in the program, the virtual loop's in tests.
+struct ClockCtx {
+    std::function<std::uint64_t()> now_ms;
+    std::function<std::string()> now_rfc3339;
+    bool operator==(const ClockCtx&) const { return true; }
+};
+ClockCtx platform_clock();
+
+}  // namespace vorla
