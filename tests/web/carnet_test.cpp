@@ -206,11 +206,13 @@ struct SyncProps {
 };
 
 Node Syncing(const SyncProps& p) {
-    framework::use_effect([p] {
+    CarnetCtx carnet = p.carnet;
+    carnet.tasks = framework::use_task_scope();  // as the root gives its own
+    framework::use_effect([p, carnet] {
         ++*p.runs;
-        sync_carnet_member(p.foyer, p.carnet);
+        sync_carnet_member(p.foyer, carnet);
     });
-    return framework::button({.on_click = [c = p.carnet] {
+    return framework::button({.on_click = [c = carnet] {
                                  record_attempt(c, "k", LessonAttempt{"t", 0, 1, 1}, false);
                                  mark_acquired(c, {"k"});
                              }},
@@ -237,7 +239,7 @@ TEST_F(CarnetFiles, TheSyncEffectFollowsTheCurrentMember) {
     EXPECT_EQ(ctx.synced_member.peek(), "e-8");
     EXPECT_EQ(runs, 2);
     EXPECT_EQ(ctx.carnet.peek(), Carnet{});
-    d.click("button");  // reports spawned as tasks of the screen
+    d.click("button");  // reports spawned as tasks of the notebook's owner
     d.settle();
     EXPECT_EQ(ctx.carnet.peek().attempts.at("k").size(), 1u);
     EXPECT_TRUE(d.reports().empty());

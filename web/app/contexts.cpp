@@ -19,7 +19,7 @@ ProgramContexts provide_program_contexts(const ContextSources& sources) {
     auto carnet = use_signal_with([&] { return sources.notebook ? sources.notebook() : Carnet{}; });
     const auto foyer = use_context<FoyerCtx>();
     auto synced = use_signal(std::optional<std::string>{});
-    const CarnetCtx notebook{carnet, synced};
+    const CarnetCtx notebook{carnet, synced, use_task_scope()};
     provide_context(notebook);
     use_effect([foyer, notebook] { sync_carnet_member(foyer, notebook); });
     const OstrelCtx ostrel{use_signal(false)};

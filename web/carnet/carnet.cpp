@@ -190,7 +190,7 @@ void record_attempt(const CarnetCtx& ctx, std::string item_key, LessonAttempt at
     });
     save_current_carnet(ctx.carnet);
     if (const auto& member = ctx.synced_member.peek())
-        framework::spawn(post_carnet_attempt(attempt_report(item_key, attempt, mark_done, *member)));
+        ctx.tasks.spawn(post_carnet_attempt(attempt_report(item_key, attempt, mark_done, *member)));
 }
 
 void mark_acquired(const CarnetCtx& ctx, const std::vector<std::string>& item_keys) {
@@ -200,14 +200,14 @@ void mark_acquired(const CarnetCtx& ctx, const std::vector<std::string>& item_ke
     });
     save_current_carnet(ctx.carnet);
     if (const auto& member = ctx.synced_member.peek(); member && !item_keys.empty())
-        framework::spawn(post_carnet_acquis(acquis_report(item_keys, *member)));
+        ctx.tasks.spawn(post_carnet_acquis(acquis_report(item_keys, *member)));
 }
 
 void sync_carnet_member(const FoyerCtx& foyer, const CarnetCtx& ctx) {
     std::optional<std::string> member = current_member(foyer);
     if (member == ctx.synced_member.peek()) return;
     ctx.synced_member.set(member);
-    if (member) framework::spawn(pull_carnet(*member, ctx.carnet));
+    if (member) ctx.tasks.spawn(pull_carnet(*member, ctx.carnet));
 }
 
 framework::Task<void> pull_carnet(std::string member, framework::Signal<Carnet> carnet) {

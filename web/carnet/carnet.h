@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "framework/runtime.h"
 #include "framework/signal.h"
 #include "framework/task.h"
 
@@ -35,6 +36,8 @@ struct Carnet {
 struct CarnetCtx {
     framework::Signal<Carnet> carnet;
     framework::Signal<std::optional<std::string>> synced_member;  // read without tracking
+    // The root's tasks: a report or a pull outlives the screen whose handler started it.
+    framework::TaskScope tasks{};
     bool operator==(const CarnetCtx&) const = default;  // the same signals
 };
 
