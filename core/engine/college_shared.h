@@ -16,16 +16,6 @@
 
 namespace vorla::college {
 
-// The element at random_index(size): one draw.
-template <class T>
-const T& random_element(Rng& rng, std::span<const T> list) {
-    return list[random_index(rng, list.size())];
-}
-template <class T, std::size_t N>
-const T& random_element(Rng& rng, const T (&list)[N]) {
-    return list[random_index(rng, N)];
-}
-
 // A decimal i + f / 10^p with i in 1..99 and f in 1..10^p - 1; p in 1..3. The integers stay
 // available where an exact digit is needed.
 struct RandomDecimal {

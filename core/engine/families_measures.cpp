@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/engine/family_generators.h"
+#include "core/engine/figure_values.h"
 #include "core/engine/numbers.h"
 #include "core/engine/registry.h"
 
@@ -103,11 +104,6 @@ std::string grouping_prompt(int story, i64 groups, i64 per_group) {
     return story_prompt(GROUPING_STORIES, story, groups, per_group);
 }
 
-template <class T, std::size_t N>
-const T& pick(const std::array<T, N>& list, Rng& rng) {
-    return list[random_index(rng, N)];
-}
-
 // "a op b"
 std::string expression(i64 a, std::string_view op, i64 b) {
     return format_int(a) + " " + std::string(op) + " " + format_int(b);
@@ -118,18 +114,6 @@ std::string operation_prompt(i64 a, std::string_view op, i64 b) { return express
 // "a op ? = result"
 std::string gap_prompt(i64 a, std::string_view op, i64 result) {
     return format_int(a) + " " + std::string(op) + " ? = " + format_int(result);
-}
-
-json::Value props(std::initializer_list<std::pair<const char*, json::Value>> members) {
-    json::Object o;
-    for (const auto& [k, v] : members) o.emplace(k, v);
-    return json::Value(std::move(o));
-}
-
-json::Value ints(std::initializer_list<i64> values) {
-    json::Array a;
-    for (i64 v : values) a.push_back(json::integer(v));
-    return json::Value(std::move(a));
 }
 
 json::Value column_operation(i64 a, i64 b, std::string_view op) {
@@ -148,10 +132,6 @@ json::Value subtraction_tokens(i64 start, i64 taken) {
     return figure_json("TokenGroups", props({{"crossed", json::integer(taken)}, {"groups", ints({start})}}));
 }
 
-json::Value kind_figure(std::string_view primitive, std::string_view kind) {
-    return figure_json(primitive, props({{"kind", kind}}));
-}
-
 std::string order_sign(i64 left, i64 right) { return left < right ? "<" : left > right ? ">" : "="; }
 
 // The numbers of a step family stay small enough that eighteen steps fit 64 bits; titles only
@@ -168,12 +148,6 @@ bool carry_for(CarryMode mode, Rng& rng) {
 
 // A units borrow: the units digit to take away is larger.
 bool borrows(i64 m, i64 s) { return m % 10 < s % 10; }
-
-i64 power_of_ten(int e) {
-    i64 p = 1;
-    for (int i = 0; i < e; ++i) p *= 10;
-    return p;
-}
 
 // Two numbers of `digits` digits whose sum keeps that many digits, with or without a column
 // that makes a carry. The fallback pairs have two digits whatever the digit count.
@@ -237,7 +211,7 @@ i64 tens(i64 v) { return saturate_floor<i64>(static_cast<double>(v) / 10.0 + 0.5
 
 i64 estimate_operand(Rng& rng, i64 lo_tens, i64 hi_tens) {
     const i64 t = randint(rng, lo_tens, hi_tens);
-    return 10 * t + pick(ESTIMATE_UNITS, rng);
+    return 10 * t + pick(rng, ESTIMATE_UNITS);
 }
 
 Question estimate_question(std::string_view op, i64 left, i64 right, i64 rounded, i64 spread) {
@@ -352,7 +326,7 @@ Generator two_digit_subtraction(bool one_digit, bool carry) {
 
 Generator four_operations() {
     return [](Rng& rng) {
-        const std::string_view op = pick(OPERATIONS, rng);
+        const std::string_view op = pick(rng, OPERATIONS);
         if (op == PLUS) {
             const i64 x = randint(rng, 10, 89);
             const i64 y = randint(rng, 2, 99 - x);
@@ -552,7 +526,7 @@ Generator division_sense() {
 
 Generator count_collection(std::int64_t max) {
     return [max](Rng& rng) {
-        const std::string_view token = pick(COUNTING_TOKENS, rng);
+        const std::string_view token = pick(rng, COUNTING_TOKENS);
         const i64 n = randint(rng, 2, max);
         const bool one_row = n < 9 || n % 2 != 0;
         json::Value p = props({{"cols", json::integer(one_row ? n : n / 2)},
@@ -577,7 +551,7 @@ Generator odd_and_even() {
 Generator prime_or_composite() {
     return [](Rng& rng) {
         const bool prime = next_f64(rng) < 0.5;
-        const i64 n = prime ? pick(PRIMES, rng) : pick(COMPOSITES, rng);
+        const i64 n = prime ? pick(rng, PRIMES) : pick(rng, COMPOSITES);
         return fixed_choice_question(format_int(n) + " est un nombre…", prime ? "premier" : "composé",
                                      {"premier", "composé"});
     };
@@ -648,7 +622,7 @@ Generator nearest_ten() {
 
 Generator length_conversion() {
     return [](Rng& rng) {
-        const std::string_view kind = pick(LENGTH_CONVERSIONS, rng);
+        const std::string_view kind = pick(rng, LENGTH_CONVERSIONS);
         const i64 a = randint(rng, 1, 9);
         if (kind == "m-cm") return numeric_question(format_int(a) + " m = ? cm", 100 * a);
         if (kind == "cm-mm") return numeric_question(format_int(a) + " cm = ? mm", 10 * a);
@@ -676,14 +650,11 @@ Generator perimeter() {
     return [](Rng& rng) {
         if (next_f64(rng) < 0.5) {
             const i64 s = randint(rng, 2, 9);
-            return numeric_question("Quel est le périmètre de ce carré ? (en cm)", 4 * s,
-                                    figure_json("MeasuredShape", props({{"width", json::integer(s)}})));
+            return numeric_question("Quel est le périmètre de ce carré ? (en cm)", 4 * s, measured_shape(s, std::nullopt));
         }
         const i64 w = randint(rng, 3, 9);
         const i64 h = randint(rng, 2, w - 1);
-        return numeric_question("Quel est le périmètre de ce rectangle ? (en cm)", w + h + w + h,
-                                figure_json("MeasuredShape",
-                                            props({{"height", json::integer(h)}, {"width", json::integer(w)}})));
+        return numeric_question("Quel est le périmètre de ce rectangle ? (en cm)", w + h + w + h, measured_shape(w, h));
     };
 }
 
@@ -700,7 +671,7 @@ Generator thermometer_reading() {
 Generator solid_names() {
     return [](Rng& rng) {
         static const auto names = names_of(SOLIDS);
-        const NamedShape& row = pick(SOLIDS, rng);
+        const NamedShape& row = pick(rng, SOLIDS);
         std::vector<std::string> choices = choices_from_others(names, row.name, rng);
         return fixed_choice_question("Quel solide est-ce ?", std::string(row.name), std::move(choices),
                                      kind_figure("Solid", row.kind));
@@ -710,7 +681,7 @@ Generator solid_names() {
 Generator polygon_sides() {
     return [](Rng& rng) {
         static const auto names = names_of(PLANE_FIGURES);
-        const PlaneFigure& row = pick(PLANE_FIGURES, rng);
+        const PlaneFigure& row = pick(rng, PLANE_FIGURES);
         const bool naming = row.kind == "circle" || next_f64(rng) < 0.6;
         json::Value figure = kind_figure("Polygon", row.kind);
         if (!naming) return numeric_question("Combien de côtés a cette figure ?", row.sides, std::move(figure));
@@ -742,7 +713,7 @@ Generator grid_position() {
 
 Generator picture_sequences() {
     return [](Rng& rng) {
-        const auto& [a, b] = pick(PATTERN_SYMBOLS, rng);
+        const auto& [a, b] = pick(rng, PATTERN_SYMBOLS);
         std::vector<std::string_view> pattern;
         std::size_t count = 0;
         if (next_f64(rng) < 0.35) {

@@ -46,8 +46,6 @@ Question typed(std::string prompt, Wide answer, std::optional<json::Value> figur
 
 Wide draw(Rng& rng, std::int64_t lo, std::int64_t hi) { return randint(rng, lo, hi); }
 
-std::int64_t pick(Rng& rng, std::span<const std::int64_t> list) { return list[random_index(rng, list.size())]; }
-
 constexpr std::string_view TIMES = " × ";
 constexpr std::string_view DIVIDED = " ÷ ";
 constexpr std::string_view ASKED = " = ?";

@@ -20,6 +20,11 @@ ShortestDigits shortest_digits(double x);
 
 // Decimal digits of an integer, "-" before a negative one.
 std::string format_int(std::int64_t n);
+// "n/d" as given, not reduced.
+std::string fraction_text(std::int64_t n, std::int64_t d);
+
+// 10 to the power e, for e held to 0 … 18: the powers a signed 64-bit integer holds.
+std::int64_t power_of_ten(std::int64_t e);
 
 // Figure and answer numbers: whole values below 1e15 as integers, any other value in its
 // shortest round-trip digits laid out positionally (never an exponent); "NaN", "inf", "-inf".

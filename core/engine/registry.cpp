@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "core/engine/figure_values.h"
 #include "core/engine/numbers.h"
 #include "core/engine/texts.h"
 
@@ -52,32 +53,12 @@ constexpr std::array<std::int64_t, 7> ANGLE_DEGREES = {30, 45, 60, 90, 120, 135,
 constexpr std::string_view RIVERS_BANK_FILE = "cm1MondeExercises.json";
 constexpr std::string_view RIVERS_BANK_EXPORT = "GEOGRAPHIE_CM1_BANKS";
 
-template <class T, std::size_t N>
-const T& pick(const std::array<T, N>& list, Rng& rng) {
-    return list[random_index(rng, N)];
-}
-
-json::Value props(std::initializer_list<std::pair<const char*, json::Value>> members) {
-    json::Object o;
-    for (const auto& [k, v] : members) o.emplace(k, v);
-    return json::Value(std::move(o));
-}
-
-std::string fraction_text(std::int64_t num, std::int64_t den) { return format_int(num) + "/" + format_int(den); }
-
 template <std::size_t N>
 std::vector<std::string> other_names(const std::array<NamedShape, N>& table, const NamedShape& row) {
     std::vector<std::string> names;
     for (const NamedShape& r : table)
         if (&r != &row) names.emplace_back(r.name);
     return names;
-}
-
-json::Value measured_shape(std::int64_t width, std::optional<std::int64_t> height) {
-    json::Object o;
-    if (height) o.emplace("height", json::integer(*height));
-    o.emplace("width", json::integer(width));
-    return json::Value(std::move(o));
 }
 
 }  // namespace
@@ -124,7 +105,7 @@ std::string format_hundredths(double x) {
 }
 
 Question fraction_disc_question(Rng& rng) {
-    const std::int64_t n = pick(DISC_PARTS, rng);
+    const std::int64_t n = pick(rng, DISC_PARTS);
     const std::int64_t k = randint(rng, 1, n - 1);
     return multiple_choice_question(
         rng, "Quelle fraction du disque est coloriée ?", fraction_text(k, n),
@@ -134,7 +115,7 @@ Question fraction_disc_question(Rng& rng) {
 }
 
 Question fraction_on_line_question(Rng& rng) {
-    const std::int64_t n = pick(LINE_PARTS, rng);
+    const std::int64_t n = pick(rng, LINE_PARTS);
     const std::int64_t k = randint(rng, 1, n - 1);
     const double dn = static_cast<double>(n);
     json::Value p = props({{"from", json::integer(0)},
@@ -153,31 +134,31 @@ Question rectangle_area_question(Rng& rng) {
     const std::int64_t h = randint(rng, 2, 9);
     if (rng.next_f64() < 0.3)
         return numeric_question("Quelle est l'aire de ce carré, en cm² ?", w * w,
-                                figure_json("MeasuredShape", measured_shape(w, std::nullopt)));
+                                measured_shape(w, std::nullopt));
     return numeric_question("Quelle est l'aire de ce rectangle, en cm² ?", w * h,
-                            figure_json("MeasuredShape", measured_shape(w, h)));
+                            measured_shape(w, h));
 }
 
 Question rectangle_perimeter_question(Rng& rng) {
     const std::int64_t w = randint(rng, 3, 12);
     const std::int64_t h = randint(rng, 2, 9);
     return numeric_question("Quel est le périmètre de ce rectangle, en cm ?", w + h + w + h,
-                            figure_json("MeasuredShape", measured_shape(w, h)));
+                            measured_shape(w, h));
 }
 
 Question quadrilateral_question(Rng& rng) {
-    const NamedShape& row = pick(QUADRILATERALS, rng);
+    const NamedShape& row = pick(rng, QUADRILATERALS);
     return multiple_choice_question(rng, "Quel quadrilatère est-ce ?", std::string(row.name),
                                     other_names(QUADRILATERALS, row),
-                                    figure_json("Polygon", props({{"kind", json::Value(row.kind)}})));
+                                    kind_figure("Polygon", row.kind));
 }
 
 Question triangle_kind_question(Rng& rng) {
-    const NamedShape& row = pick(PARTICULAR_TRIANGLES, rng);
+    const NamedShape& row = pick(rng, PARTICULAR_TRIANGLES);
     std::vector<std::string> distractors{"un triangle isocèle"};
     for (std::string& name : other_names(PARTICULAR_TRIANGLES, row)) distractors.push_back(std::move(name));
     return multiple_choice_question(rng, "Quel triangle est-ce ?", std::string(row.name), distractors,
-                                    figure_json("Polygon", props({{"kind", json::Value(row.kind)}})));
+                                    kind_figure("Polygon", row.kind));
 }
 
 Question symmetry_axes_question(Rng& rng) {
@@ -187,7 +168,7 @@ Question symmetry_axes_question(Rng& rng) {
     if (!square) h = randint(rng, 2, w - 1);
     return multiple_choice_question(rng, "Combien d'axes de symétrie a cette figure ?", square ? "4" : "2",
                                     square ? std::vector<std::string>{"2", "1"} : std::vector<std::string>{"4", "1"},
-                                    figure_json("MeasuredShape", measured_shape(w, h)));
+                                    measured_shape(w, h));
 }
 
 Question column_multiplication_question(Rng& rng) {
@@ -210,16 +191,16 @@ Question triangle_area_question(Rng& rng) {
 }
 
 Question solid_question(Rng& rng) {
-    const NamedShape& row = pick(SOLIDS, rng);
+    const NamedShape& row = pick(rng, SOLIDS);
     const std::vector<std::string> others = other_names(SOLIDS, row);
     const auto j = static_cast<std::size_t>(randint(rng, 0, 4));
     return multiple_choice_question(rng, "Quel solide est représenté ?", std::string(row.name),
                                     {others[j], others[(j + 1) % 5]},
-                                    figure_json("Solid", props({{"kind", json::Value(row.kind)}})));
+                                    kind_figure("Solid", row.kind));
 }
 
 Question angle_kind_question(Rng& rng) {
-    const std::int64_t d = pick(ANGLE_DEGREES, rng);
+    const std::int64_t d = pick(rng, ANGLE_DEGREES);
     const char* answer = d < 90 ? "aigu" : d == 90 ? "droit" : "obtus";
     return multiple_choice_question(rng, "Cet angle est un angle…", answer, {"aigu", "droit", "obtus", "plat"},
                                     figure_json("Angle", props({{"degrees", json::integer(d)},
@@ -232,12 +213,12 @@ Question circle_perimeter_question(Rng& rng) {
     return multiple_choice_question(
         rng, "Périmètre d'un cercle de rayon " + format_int(r) + " cm (π ≈ 3,14), en cm :",
         format_hundredths(6.28 * dr), {format_hundredths(3.14 * dr), format_hundredths((3.14 * dr) * dr)},
-        figure_json("Polygon", props({{"kind", json::Value("circle")}})));
+        kind_figure("Polygon", "circle"));
 }
 
 Question clock_question(Rng& rng) {
     const std::int64_t h = randint(rng, 1, 12);
-    const std::int64_t m = pick(CLOCK_MINUTES, rng);
+    const std::int64_t m = pick(rng, CLOCK_MINUTES);
     // The hands read the other way round.
     const std::int64_t swapped_h = m == 0 ? 12 : m / 5;
     const std::int64_t swapped_m = 5 * h >= 56 ? 0 : 5 * h;

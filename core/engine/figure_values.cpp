@@ -1,0 +1,32 @@
+#include "core/engine/figure_values.h"
+
+#include <string>
+
+#include "core/engine/question.h"
+
+namespace vorla {
+
+json::Value props(std::initializer_list<std::pair<std::string_view, json::Value>> members) {
+    json::Object o;
+    for (const auto& [k, v] : members) o.emplace(std::string(k), v);
+    return json::Value(std::move(o));
+}
+
+json::Value ints(std::initializer_list<std::int64_t> values) {
+    json::Array a;
+    for (std::int64_t v : values) a.push_back(json::integer(v));
+    return json::Value(std::move(a));
+}
+
+json::Value kind_figure(std::string_view primitive, std::string_view kind) {
+    return figure_json(primitive, props({{"kind", kind}}));
+}
+
+json::Value measured_shape(std::int64_t width, std::optional<std::int64_t> height) {
+    json::Object o;
+    if (height) o.emplace("height", json::integer(*height));
+    o.emplace("width", json::integer(width));
+    return figure_json("MeasuredShape", json::Value(std::move(o)));
+}
+
+}  // namespace vorla

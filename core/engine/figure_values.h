@@ -1,0 +1,26 @@
+#pragma once
+
+// The figure values that generated questions carry: props objects and lists, and the figures
+// that several question sources draw alike.
+
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "core/json/value.h"
+
+namespace vorla {
+
+// An object of these members (in key order, as every object is).
+json::Value props(std::initializer_list<std::pair<std::string_view, json::Value>> members);
+// A list of whole numbers.
+json::Value ints(std::initializer_list<std::int64_t> values);
+
+// A figure whose only prop is its `kind`, with no caption.
+json::Value kind_figure(std::string_view primitive, std::string_view kind);
+// The MeasuredShape of a rectangle, or of a square (no height), with no caption.
+json::Value measured_shape(std::int64_t width, std::optional<std::int64_t> height);
+
+}  // namespace vorla
