@@ -57,8 +57,7 @@ Question compare_relatives_question(Rng& rng) {
                               {"highlights", json::Array{json::Value(-30), json::Value(0), json::Value(30)}},
                               {"step", 5},
                               {"to", 30}});
-    std::vector<std::string> others = other_signs(sign);
-    return multiple_choice_question(rng, fr(f64(a)) + " \u2026 " + fr(f64(b)), std::move(sign), others,
+    return multiple_choice_question(rng, fr(f64(a)) + " \u2026 " + fr(f64(b)), std::move(sign), SIGNS,
                                     figure_json("NumberLine", std::move(line),
                                                 "Sur cette droite, le plus grand est le plus à droite"));
 }
@@ -105,9 +104,8 @@ Question compare_fractions_5e_question(Rng& rng) {
     const std::int64_t a = randint(rng, 1, d - 1);
     const std::int64_t b = randint(rng, 1, e - 1);
     std::string sign = comparison_sign(f64(a) / f64(d), f64(b) / f64(e));
-    std::vector<std::string> others = other_signs(sign);
     return multiple_choice_question(rng, fraction_text(a, d) + " \u2026 " + fraction_text(b, e), std::move(sign),
-                                    others);
+                                    SIGNS);
 }
 
 namespace {
@@ -400,12 +398,7 @@ Question cylinder_volume_question(Rng& rng) {
 }
 
 Question convert_volumes_5e_question(Rng& rng) {
-    const UnitRow& row = pick(rng, VOLUME_UNITS_5E);
-    const std::int64_t n = randint(rng, 2, 40);
-    const double x = f64(n * row.factor);
-    return multiple_choice_question(
-        rng, int_text(n) + " " + std::string(row.from) + " = \u2026 " + std::string(row.to), fr(x),
-        {fr(x * 10), fr(x / 10)});
+    return unit_conversion_question(rng, VOLUME_UNITS_5E, WrongFirst::ten_times);
 }
 
 Question triangle_angle_sum_question(Rng& rng) {

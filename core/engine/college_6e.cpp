@@ -78,7 +78,7 @@ Question compare_decimals_question(Rng& rng) {
     const double s = rng.next_f64();
     const double b = s < 0.25 ? a : random_decimal(rng, 2);
     const std::string answer = comparison_sign(a, b);
-    return multiple_choice_question(rng, fill("{} \u2026 {}", {fr(a), fr(b)}), answer, other_signs(answer));
+    return multiple_choice_question(rng, fill("{} \u2026 {}", {fr(a), fr(b)}), answer, SIGNS);
 }
 
 Question order_decimals_question(Rng& rng) {
@@ -254,11 +254,10 @@ Question fraction_as_decimal_question(Rng& rng) {
     static constexpr std::pair<std::string_view, std::string_view> ROWS[] = {
         {"1/2", "0,5"}, {"1/4", "0,25"}, {"3/4", "0,75"}, {"1/10", "0,1"}, {"1/5", "0,2"}, {"1/100", "0,01"}};
     const auto& row = pick(rng, ROWS);
-    std::vector<std::string> others;
-    for (const auto& [fraction, decimal] : ROWS)
-        if (fraction != row.first) others.emplace_back(decimal);
+    std::vector<std::string> decimals;
+    for (const auto& [fraction, decimal] : ROWS) decimals.emplace_back(decimal);
     return multiple_choice_question(rng, fill("{} vaut, en écriture décimale :", {row.first}), std::string(row.second),
-                                    others);
+                                    decimals);
 }
 
 Question equal_fractions_question(Rng& rng) {
@@ -290,7 +289,7 @@ Question compare_fractions_6e_question(Rng& rng) {
         const std::string answer = comparison_sign(static_cast<double>(a), static_cast<double>(b));
         json::Value disc(json::Object{{"filled", json::integer(a)}, {"parts", json::integer(d)}});
         return multiple_choice_question(rng, fill("{}/{} \u2026 {}/{1}", {int_text(a), int_text(d), int_text(b)}), answer,
-                                        other_signs(answer),
+                                        SIGNS,
                                         figure_json("FractionDisc", std::move(disc),
                                                     fill("À gauche, {}/{}", {int_text(a), int_text(d)})));
     }
@@ -299,7 +298,7 @@ Question compare_fractions_6e_question(Rng& rng) {
     const double fd = static_cast<double>(d);
     const std::string answer = fa / (2 * fd) > fa / fd ? "<" : ">";
     return multiple_choice_question(rng, fill("{}/{} \u2026 {0}/{2}", {int_text(a), int_text(d), int_text(2 * d)}), answer,
-                                    other_signs(answer));
+                                    SIGNS);
 }
 
 Question fraction_of_quantity_6e_question(Rng& rng) {
@@ -489,9 +488,7 @@ Question recognize_angle_question(Rng& rng) {
     const bool drawn = rng.next_f64() < 0.5;
     const std::int64_t a = drawn ? pick(rng, SHOWN) : randint(rng, 1, 179);
     const std::string answer = a < 90 ? "aigu" : a == 90 ? "droit" : "obtus";
-    std::vector<std::string> distractors;
-    for (std::string_view word : {"aigu", "droit", "obtus", "plat"})
-        if (word != answer) distractors.emplace_back(word);
+    const std::vector<std::string> distractors = {"aigu", "droit", "obtus", "plat"};
     if (drawn) {
         json::Value angle(json::Object{{"degrees", json::integer(a)}, {"label", json::Value("")}});
         return multiple_choice_question(rng, "Cet angle est un angle\u2026", answer, distractors,

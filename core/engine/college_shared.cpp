@@ -48,12 +48,7 @@ std::string comparison_sign(double x, double y) {
     return "=";
 }
 
-std::vector<std::string> other_signs(std::string_view s) {
-    std::vector<std::string> out;
-    for (std::string_view sign : {"<", ">", "="})
-        if (sign != s) out.emplace_back(sign);
-    return out;
-}
+const std::vector<std::string> SIGNS = {"<", ">", "="};
 
 std::string fr(double x) { return format_decimal_fr(x); }
 std::string int_text(std::int64_t n) { return format_int(n); }
@@ -150,12 +145,21 @@ Question typed_question(std::string prompt, double v, std::optional<json::Value>
     return numeric_question(std::move(prompt), v, std::move(figure));
 }
 
-Question unit_conversion_question(Rng& rng, std::span<const UnitRow> rows) {
+namespace {
+
+Question conversion_question(Rng& rng, std::string_view value, const UnitRow& row, double x, WrongFirst order) {
+    std::string prompt = fill("{} {} = \u2026 {}", {value, row.from, row.to});
+    std::vector<std::string> wrong{fr(x / 10), fr(x * 10)};
+    if (order == WrongFirst::ten_times) std::swap(wrong[0], wrong[1]);
+    return multiple_choice_question(rng, std::move(prompt), fr(x), wrong);
+}
+
+}  // namespace
+
+Question unit_conversion_question(Rng& rng, std::span<const UnitRow> rows, WrongFirst order) {
     const UnitRow& row = pick(rng, rows);
     const std::int64_t n = randint(rng, 2, 40);
-    const double x = static_cast<double>(n * row.factor);
-    std::string prompt = fill("{} {} = \u2026 {}", {int_text(n), row.from, row.to});
-    return multiple_choice_question(rng, std::move(prompt), fr(x), {fr(x / 10), fr(x * 10)});
+    return conversion_question(rng, int_text(n), row, static_cast<double>(n * row.factor), order);
 }
 
 Question decimal_unit_conversion_question(Rng& rng, std::span<const UnitRow> rows) {
@@ -163,8 +167,7 @@ Question decimal_unit_conversion_question(Rng& rng, std::span<const UnitRow> row
     const std::int64_t n = randint(rng, 11, 99);
     const double v = static_cast<double>(n) / 10;
     const double x = std::floor(static_cast<double>(row.factor) * v * 1000 + 0.5) / 1000;
-    std::string prompt = fill("{} {} = \u2026 {}", {fr(v), row.from, row.to});
-    return multiple_choice_question(rng, std::move(prompt), fr(x), {fr(x * 10), fr(x / 10)});
+    return conversion_question(rng, fr(v), row, x, WrongFirst::ten_times);
 }
 
 }  // namespace vorla::college

@@ -72,18 +72,12 @@ const DrillLesson* find_drill(std::string_view group_id, std::string_view title)
 namespace {
 
 Question drill_question(Rng& rng, const std::vector<const Conjugation*>& verbs, std::string_view label) {
-    const Conjugation& verb = *verbs[random_index(rng, verbs.size())];
-    const std::size_t p = std::min<std::size_t>(5, saturate_floor<std::size_t>(rng.next_f64() * 6.0));
-    const std::string& answer = verb.forms[p];
-    std::vector<std::string> choices{answer};
-    for (std::size_t j = 1; j <= 5; ++j) {
-        const std::string& form = verb.forms[(p + j) % 6];
-        if (choices.size() <= 2 && std::find(choices.begin(), choices.end(), form) == choices.end())
-            choices.push_back(form);
-    }
-    const std::size_t n = choices.size();
-    const std::size_t r = std::min(n - 1, saturate_floor<std::size_t>(rng.next_f64() * static_cast<double>(n)));
-    std::rotate(choices.begin(), choices.begin() + static_cast<std::ptrdiff_t>(r), choices.end());
+    const Conjugation& verb = *pick(rng, verbs);
+    const std::size_t p = random_index(rng, PRONOUNS.size());
+    // The forms of the other persons, from the next one on: the first two different ones are offered.
+    std::vector<std::string> others;
+    others.reserve(5);
+    for (std::size_t j = 1; j <= 5; ++j) others.push_back(verb.forms[(p + j) % 6]);
     std::string prompt = "« ";
     prompt += verb.infinitive;
     prompt += " » ";
@@ -91,7 +85,7 @@ Question drill_question(Rng& rng, const std::vector<const Conjugation*>& verbs, 
     prompt += ", avec « ";
     prompt += PRONOUNS[p];
     prompt += " » :";
-    return Question{std::move(prompt), answer, std::move(choices), std::nullopt, true};
+    return multiple_choice_question(rng, std::move(prompt), verb.forms[p], others);
 }
 
 }  // namespace

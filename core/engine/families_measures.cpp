@@ -59,9 +59,6 @@ constexpr std::array<i64, 4> ESTIMATE_UNITS = {1, 2, 8, 9};
 constexpr std::array<i64, 10> PRIMES = {2, 3, 5, 7, 11, 13, 17, 19, 23, 29};
 constexpr std::array<i64, 15> COMPOSITES = {4, 6, 8, 9, 10, 12, 14, 15, 16, 18, 20, 21, 22, 24, 25};
 
-// Choices of the comparisons, in the order shown.
-const std::vector<std::string> ORDER_SIGNS = {"<", "=", ">"};
-
 // Each story is the text around its two numbers.
 struct StoryText {
     std::string_view before, between, after;
@@ -131,8 +128,6 @@ json::Value addition_tokens(i64 a, i64 b) { return figure_json("TokenGroups", pr
 json::Value subtraction_tokens(i64 start, i64 taken) {
     return figure_json("TokenGroups", props({{"crossed", json::integer(taken)}, {"groups", ints({start})}}));
 }
-
-std::string order_sign(i64 left, i64 right) { return left < right ? "<" : left > right ? ">" : "="; }
 
 // The numbers of a step family stay small enough that eighteen steps fit 64 bits; titles only
 // give 10 and 100.
@@ -218,13 +213,6 @@ Question estimate_question(std::string_view op, i64 left, i64 right, i64 rounded
     return fixed_choice_question("Environ combien : " + expression(left, op, right) + " ? (à la dizaine près)",
                                  format_int(rounded),
                                  {format_int(rounded - spread), format_int(rounded), format_int(rounded + spread)});
-}
-
-template <class Row, std::size_t N>
-std::array<std::string_view, N> names_of(const std::array<Row, N>& table) {
-    std::array<std::string_view, N> names{};
-    for (std::size_t i = 0; i < N; ++i) names[i] = table[i].name;
-    return names;
 }
 
 std::string grid_cell(std::size_t col_index, i64 row) { return std::string(GRID_COLUMNS[col_index]) + format_int(row); }
@@ -438,7 +426,7 @@ Generator digit_value() {
         for (std::size_t i = 0; i < d.size(); ++i) {
             const auto taken = [&](i64 v) { return std::find(d.begin(), d.begin() + i, v) != d.begin() + i; };
             i64 v = randint(rng, 1, 9);
-            for (int tries = 1; taken(v) && tries < 10000; ++tries) v = randint(rng, 1, 9);
+            for (int tries = 0; taken(v) && tries < MAX_REDRAWS; ++tries) v = randint(rng, 1, 9);
             // Six digits at least are free, so the draws above end long before the cap; past
             // it the next free digit is taken.
             while (taken(v)) v = v % 9 + 1;
@@ -563,8 +551,8 @@ Generator compare_masses() {
         const i64 g = randint(rng, 200, 6000);
         const std::string left = format_int(k) + " kg";
         const std::string right = format_int(g) + " g";
-        return fixed_choice_question(left + " … " + right, order_sign(1000 * k, g), ORDER_SIGNS,
-                                     figure_json("Balance", props({{"left", left}, {"right", right}, {"tilt", "even"}})));
+        return compare_question(left + " … " + right, 1000 * k, g,
+                                figure_json("Balance", props({{"left", left}, {"right", right}, {"tilt", "even"}})));
     };
 }
 
@@ -575,13 +563,11 @@ Generator compare_lengths() {
         if (next_f64(rng) < 0.5) {
             const i64 a = randint(rng, 10, 99);
             const i64 b = a == 99 ? 98 : a + randint(rng, 1, 20);
-            return fixed_choice_question(format_int(a) + " cm … " + format_int(b) + " cm", a < b ? "<" : ">",
-                                         ORDER_SIGNS);
+            return compare_question(format_int(a) + " cm … " + format_int(b) + " cm", a, b);
         }
         const i64 m = randint(rng, 1, 3);
         const i64 c = randint(rng, 10, 350);
-        return fixed_choice_question(format_int(m) + " m … " + format_int(c) + " cm", order_sign(100 * m, c),
-                                     ORDER_SIGNS);
+        return compare_question(format_int(m) + " m … " + format_int(c) + " cm", 100 * m, c);
     };
 }
 
@@ -669,13 +655,7 @@ Generator thermometer_reading() {
 // ---- Shapes, grid and patterns -------------------------------------------------------------------
 
 Generator solid_names() {
-    return [](Rng& rng) {
-        static const auto names = names_of(SOLIDS);
-        const NamedShape& row = pick(rng, SOLIDS);
-        std::vector<std::string> choices = choices_from_others(names, row.name, rng);
-        return fixed_choice_question("Quel solide est-ce ?", std::string(row.name), std::move(choices),
-                                     kind_figure("Solid", row.kind));
-    };
+    return [](Rng& rng) { return solid_naming_question(rng, "Quel solide est-ce ?"); };
 }
 
 Generator polygon_sides() {

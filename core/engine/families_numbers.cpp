@@ -90,11 +90,6 @@ Question sequence(Wide first, Wide step) {
     return typed("Continue la suite.", first + 3 * step, pattern_strip(first, first + step, first + 2 * step));
 }
 
-Question compare_question(std::string prompt, Wide a, Wide b) {
-    std::string answer = a < b ? "<" : a > b ? ">" : "=";
-    return fixed_choice_question(std::move(prompt), std::move(answer), {"<", "=", ">"});
-}
-
 std::string join_numbers(std::span<const std::int64_t> numbers) {
     std::string out;
     for (std::int64_t n : numbers) out += (out.empty() ? "" : ", ") + format_int(n);
@@ -107,8 +102,6 @@ constexpr std::array<std::int64_t, 3> FRACTION_PARTS = {2, 3, 4};
 constexpr std::array<std::int64_t, 9> ANGLE_DEGREES = {25, 40, 55, 70, 90, 90, 110, 130, 150};
 constexpr std::array<std::string_view, 4> PLACE_NAMES = {"unités", "dizaines", "centaines", "milliers"};
 
-// A draw that repeats a number already taken is made again, at most this many times per number.
-constexpr int MAX_REDRAWS = 10000;
 
 }  // namespace
 
@@ -262,7 +255,7 @@ Generator unit_fractions() {
     };
 }
 
-int story_pick(Rng& rng) { return saturate_floor<int>(rng.next_f64() * 3.0); }
+int story_pick(Rng& rng) { return static_cast<int>(random_index(rng, 3)); }
 
 std::string sharing_prompt(int story, std::int64_t total, std::int64_t groups) {
     const std::string t = format_int(total);

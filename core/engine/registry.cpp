@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "core/engine/family_generators.h"
 #include "core/engine/figure_values.h"
 #include "core/engine/numbers.h"
 #include "core/engine/texts.h"
@@ -53,12 +54,11 @@ constexpr std::array<std::int64_t, 7> ANGLE_DEGREES = {30, 45, 60, 90, 120, 135,
 constexpr std::string_view RIVERS_BANK_FILE = "cm1MondeExercises.json";
 constexpr std::string_view RIVERS_BANK_EXPORT = "GEOGRAPHIE_CM1_BANKS";
 
+// Every name of the table as a choice text: multiple_choice_question leaves out the answer.
 template <std::size_t N>
-std::vector<std::string> other_names(const std::array<NamedShape, N>& table, const NamedShape& row) {
-    std::vector<std::string> names;
-    for (const NamedShape& r : table)
-        if (&r != &row) names.emplace_back(r.name);
-    return names;
+std::vector<std::string> name_texts(const std::array<NamedShape, N>& table) {
+    const auto names = families::names_of(table);
+    return {names.begin(), names.end()};
 }
 
 }  // namespace
@@ -148,15 +148,14 @@ Question rectangle_perimeter_question(Rng& rng) {
 
 Question quadrilateral_question(Rng& rng) {
     const NamedShape& row = pick(rng, QUADRILATERALS);
-    return multiple_choice_question(rng, "Quel quadrilatère est-ce ?", std::string(row.name),
-                                    other_names(QUADRILATERALS, row),
+    return multiple_choice_question(rng, "Quel quadrilatère est-ce ?", std::string(row.name), name_texts(QUADRILATERALS),
                                     kind_figure("Polygon", row.kind));
 }
 
 Question triangle_kind_question(Rng& rng) {
     const NamedShape& row = pick(rng, PARTICULAR_TRIANGLES);
     std::vector<std::string> distractors{"un triangle isocèle"};
-    for (std::string& name : other_names(PARTICULAR_TRIANGLES, row)) distractors.push_back(std::move(name));
+    for (std::string& name : name_texts(PARTICULAR_TRIANGLES)) distractors.push_back(std::move(name));
     return multiple_choice_question(rng, "Quel triangle est-ce ?", std::string(row.name), distractors,
                                     kind_figure("Polygon", row.kind));
 }
@@ -190,13 +189,14 @@ Question triangle_area_question(Rng& rng) {
                                         "La moitié du rectangle qui l'enferme"));
 }
 
-Question solid_question(Rng& rng) {
+Question solid_question(Rng& rng) { return solid_naming_question(rng, "Quel solide est représenté ?"); }
+
+Question solid_naming_question(Rng& rng, std::string prompt) {
+    static const auto names = families::names_of(SOLIDS);
     const NamedShape& row = pick(rng, SOLIDS);
-    const std::vector<std::string> others = other_names(SOLIDS, row);
-    const auto j = static_cast<std::size_t>(randint(rng, 0, 4));
-    return multiple_choice_question(rng, "Quel solide est représenté ?", std::string(row.name),
-                                    {others[j], others[(j + 1) % 5]},
-                                    kind_figure("Solid", row.kind));
+    std::vector<std::string> choices = families::choices_from_others(names, row.name, rng);
+    return families::fixed_choice_question(std::move(prompt), std::string(row.name), std::move(choices),
+                                           kind_figure("Solid", row.kind));
 }
 
 Question angle_kind_question(Rng& rng) {

@@ -70,6 +70,8 @@ Question symmetry_axes_question(Rng& rng);
 Question column_multiplication_question(Rng& rng);
 Question triangle_area_question(Rng& rng);
 Question solid_question(Rng& rng);
+// Names the drawn solid: the answer and two other names of the table, rotated.
+Question solid_naming_question(Rng& rng, std::string prompt);
 Question angle_kind_question(Rng& rng);
 Question circle_perimeter_question(Rng& rng);
 Question clock_question(Rng& rng);
