@@ -15,7 +15,7 @@
 #include "core/engine/family_generators.h"
 #include "core/engine/figure_values.h"
 #include "core/engine/numbers.h"
-#include "core/engine/registry.h"
+#include "core/engine/figure_lessons.h"
 
 namespace vorla::families {
 
