@@ -2,7 +2,8 @@
 
 // Every public entry point of the core package: content records and registry, the JSON reader
 // and writer, engine values and number texts, the series dispatcher with its question sources,
-// the knowledge test and the figure renderer.
+// the knowledge test and the figure renderer. The texts include lower_case, the title matcher's
+// full Unicode lower case, which the screens use for texts built from lesson titles.
 
 #include "core/content/records.h"
 #include "core/content/registry.h"
@@ -23,12 +24,3 @@
 #include "core/json/record.h"
 #include "core/json/value.h"
 #include "core/json/writer.h"
-
-#include <string>
-#include <string_view>
-
-namespace vorla {
-// The title matcher's full Unicode lower case (root locale), for texts the screens build from
-// lesson titles; invalid UTF-8 becomes U+FFFD.
-std::string lower_case(std::string_view text);
-}  // namespace vorla

@@ -206,6 +206,23 @@ std::int64_t whole_number(double x) { return saturate_floor<std::int64_t>(std::t
 
 std::int64_t capped(std::int64_t n) { return std::clamp<std::int64_t>(n, 0, max_repeats); }
 
+std::size_t capped_size(std::size_t n) { return std::min(n, static_cast<std::size_t>(max_repeats)); }
+
+std::size_t capped_items(const json::Array* items) { return items ? capped_size(items->size()) : 0; }
+
+Tag text_label(const TextStyle& style, double x, double y) {
+    Tag tag("text");
+    if (style.central) tag.a("dominant-baseline", "central");
+    if (!style.fill.empty()) tag.a("fill", style.fill);
+    tag.n("font-size", style.size);
+    if (!style.font_style.empty()) tag.a("font-style", style.font_style);
+    if (!style.weight.empty()) tag.a("font-weight", style.weight);
+    if (!style.opacity.empty()) tag.a("opacity", style.opacity);
+    if (!style.anchor.empty()) tag.a("text-anchor", style.anchor);
+    tag.n("x", x).n("y", y);
+    return tag;
+}
+
 namespace {
 
 using Draw = std::string (*)(const json::Value&);

@@ -76,10 +76,13 @@ std::string format_number_fr(double x);
 std::int64_t whole_count(double x);
 std::int64_t whole_number(double x);
 
-// Loops driven by content numbers stop after this many repetitions.
+// Loops driven by content numbers and lists stop after this many repetitions.
 inline constexpr std::int64_t max_repeats = 10000;
 // How many times a loop over n runs: n clamped to 0 … max_repeats.
 std::int64_t capped(std::int64_t n);
+// How many items of a list a figure draws: at most max_repeats, none without a list.
+std::size_t capped_size(std::size_t n);
+std::size_t capped_items(const json::Array* items);
 
 // Colours and tints shared by the figures.
 namespace palette {
@@ -112,6 +115,20 @@ inline constexpr std::string_view gold_22 = "rgba(232,200,122,0.22)";
 inline constexpr std::string_view slate_10 = "rgba(74,109,155,0.10)";
 inline constexpr std::string_view ochre_16 = "rgba(200,155,60,0.16)";
 }  // namespace palette
+
+// The look of a text label. Every label has a font size; an empty field leaves its attribute out.
+struct TextStyle {
+    bool central = false;  // dominant-baseline: central
+    std::string_view fill = palette::ink;
+    double size = 0;
+    std::string_view font_style = {};
+    std::string_view weight = {};
+    std::string_view opacity = {};
+    std::string_view anchor = "middle";
+};
+// A text element at (x, y), centred there unless the style anchors it otherwise; finished by
+// text() or markup().
+Tag text_label(const TextStyle& style, double x, double y);
 
 // The primitives, one per name of the dispatcher.
 std::string draw_fraction_disc(const json::Value& props);
