@@ -19,11 +19,6 @@ namespace {
 double f64(std::int64_t n) { return static_cast<double>(n); }
 std::int64_t magnitude(std::int64_t n) { return n < 0 ? -n : n; }
 
-json::Value polygon_circle(std::optional<std::string_view> caption) {
-    json::Value p = props({{"kind", "circle"}});
-    return caption ? figure_json("Polygon", std::move(p), *caption) : figure_json("Polygon", std::move(p));
-}
-
 constexpr std::int64_t PRIMES[] = {2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37};
 constexpr std::int64_t COMPOSITES[] = {4, 6, 8, 9, 12, 15, 21, 25, 27, 33, 35, 49};
 
@@ -359,7 +354,7 @@ Question disc_area_question(Rng& rng) {
     return multiple_choice_question(
         rng, "Aire d'un disque de rayon " + int_text(r) + " cm (π \u2248 3,14), en cm\u00B2 :", fr(area),
         {fr(std::floor(rf * 6.28 * 100 + 0.5) / 100), fr(std::floor(q * 2 * 100 + 0.5) / 100 + 1)},
-        polygon_circle(std::nullopt));
+        kind_figure("Polygon", "circle"));
 }
 
 Question circle_perimeter_5e_question(Rng& rng) {
@@ -370,7 +365,8 @@ Question circle_perimeter_5e_question(Rng& rng) {
     return multiple_choice_question(
         rng, "Périmètre d'un cercle de rayon " + int_text(r) + " cm (π \u2248 3,14), en cm :", fr(perimeter),
         {fr(std::floor(rf * q * 100 + 0.5) / 100), fr(std::floor(q * 100 + 0.5) / 100)},
-        polygon_circle("Le périmètre est le tour ; l'aire est ce qu'il y a dedans"));
+        figure_json("Polygon", props({{"kind", "circle"}}),
+                    "Le périmètre est le tour ; l'aire est ce qu'il y a dedans"));
 }
 
 Question prism_volume_question(Rng& rng) {
@@ -378,7 +374,7 @@ Question prism_volume_question(Rng& rng) {
     const std::int64_t h = randint(rng, 2, 15);
     return typed_question("Volume d'un prisme droit dont la base a une aire de " + int_text(a) +
                               " cm\u00B2 et de hauteur " + int_text(h) + " cm, en cm\u00B3 :",
-                          f64(a * h), figure_json("Solid", props({{"kind", "cuboid"}})));
+                          f64(a * h), kind_figure("Solid", "cuboid"));
 }
 
 Question cylinder_volume_question(Rng& rng) {
@@ -394,7 +390,7 @@ Question cylinder_volume_question(Rng& rng) {
                                     fr(volume),
                                     {fr(std::floor(q * hf * 100 + 0.5) / 100),
                                      fr(10 + std::floor(volume * 10 + 0.5) / 10)},
-                                    figure_json("Solid", props({{"kind", "cylinder"}})));
+                                    kind_figure("Solid", "cylinder"));
 }
 
 Question convert_volumes_5e_question(Rng& rng) {

@@ -10,6 +10,7 @@
 #include "core/engine/college_shared.h"
 #include "core/engine/figure_values.h"
 #include "core/engine/numbers.h"
+#include "core/engine/shape_questions.h"
 #include "core/json/props.h"
 
 namespace vorla::college {
@@ -401,16 +402,7 @@ Question convert_lengths_question(Rng& rng) { return decimal_unit_conversion_que
 Question convert_masses_question(Rng& rng) { return decimal_unit_conversion_question(rng, MASS_UNITS); }
 Question convert_capacities_question(Rng& rng) { return decimal_unit_conversion_question(rng, CAPACITY_UNITS); }
 
-Question polygon_perimeter_question(Rng& rng) {
-    const std::int64_t w = randint(rng, 3, 20);
-    const std::int64_t h = randint(rng, 2, 19);
-    const bool square = rng.next_f64() < 0.4;
-    if (square)
-        return typed_question("Quel est le périmètre de ce carré, en cm ?", static_cast<double>(4 * w),
-                              measured_shape(w, std::nullopt));
-    return typed_question("Quel est le périmètre de ce rectangle, en cm ?", static_cast<double>(w + h + w + h),
-                          measured_shape(w, h));
-}
+Question polygon_perimeter_question(Rng& rng) { return shapes::rectangle_perimeter(rng, 20, 19, 0.4); }
 
 Question circle_perimeter_6e_question(Rng& rng) {
     const std::int64_t r = randint(rng, 2, 20);
@@ -420,26 +412,9 @@ Question circle_perimeter_6e_question(Rng& rng) {
                                     fr(p), {fr(floor(radius * 3.14 * 100 + 0.5) / 100), fr(p + p)});
 }
 
-Question rectangle_area_6e_question(Rng& rng) {
-    const std::int64_t w = randint(rng, 3, 20);
-    const std::int64_t h = randint(rng, 2, 19);
-    const bool square = rng.next_f64() < 0.35;
-    if (square)
-        return typed_question("Quelle est l'aire de ce carré, en cm\u00B2 ?", static_cast<double>(w * w),
-                              measured_shape(w, std::nullopt));
-    return typed_question("Quelle est l'aire de ce rectangle, en cm\u00B2 ?", static_cast<double>(w * h),
-                          measured_shape(w, h));
-}
+Question rectangle_area_6e_question(Rng& rng) { return shapes::rectangle_area(rng, 20, 19, 0.35); }
 
-Question triangle_height_area_question(Rng& rng) {
-    const std::int64_t m = randint(rng, 2, 12);
-    const std::int64_t h = randint(rng, 2, 15);
-    return typed_question(fill("Aire d'un triangle de base {} cm et de hauteur {} cm, en cm\u00B2 :",
-                               {int_text(2 * m), int_text(h)}),
-                          static_cast<double>(m * h),
-                          figure_json("Polygon", json::Value(json::Object{{"kind", json::Value("triangle")}}),
-                                      "La moitié du rectangle qui l'enferme"));
-}
+Question triangle_height_area_question(Rng& rng) { return shapes::triangle_area(rng, 15); }
 
 Question convert_areas_question(Rng& rng) { return unit_conversion_question(rng, AREA_UNITS); }
 
@@ -448,7 +423,7 @@ Question cuboid_volume_question(Rng& rng) {
     const std::int64_t b = randint(rng, 2, 10);
     const std::int64_t c = randint(rng, 2, 8);
     const bool cube = rng.next_f64() < 0.3;
-    json::Value solid = figure_json("Solid", json::Value(json::Object{{"kind", json::Value(cube ? "cube" : "cuboid")}}));
+    json::Value solid = kind_figure("Solid", cube ? "cube" : "cuboid");
     if (cube)
         return typed_question(fill("Quel est le volume d'un cube d'arête {} cm, en cm\u00B3 ?", {int_text(c)}),
                               static_cast<double>(c * c * c), std::move(solid));
@@ -489,11 +464,8 @@ Question recognize_angle_question(Rng& rng) {
     const std::int64_t a = drawn ? pick(rng, SHOWN) : randint(rng, 1, 179);
     const std::string answer = a < 90 ? "aigu" : a == 90 ? "droit" : "obtus";
     const std::vector<std::string> distractors = {"aigu", "droit", "obtus", "plat"};
-    if (drawn) {
-        json::Value angle(json::Object{{"degrees", json::integer(a)}, {"label", json::Value("")}});
-        return multiple_choice_question(rng, "Cet angle est un angle\u2026", answer, distractors,
-                                        figure_json("Angle", std::move(angle)));
-    }
+    if (drawn)
+        return multiple_choice_question(rng, "Cet angle est un angle\u2026", answer, distractors, unlabelled_angle(a));
     return multiple_choice_question(rng, fill("Un angle de {}° est un angle\u2026", {int_text(a)}), answer, distractors);
 }
 

@@ -113,16 +113,6 @@ std::string gap_prompt(i64 a, std::string_view op, i64 result) {
     return format_int(a) + " " + std::string(op) + " ? = " + format_int(result);
 }
 
-json::Value column_operation(i64 a, i64 b, std::string_view op) {
-    return figure_json("ColumnOperation", props({{"a", json::integer(a)}, {"b", json::integer(b)}, {"operator", op}}));
-}
-
-// Boxed counters: `rows` boxes of `cols` counters each.
-json::Value boxed_tokens(i64 cols, i64 rows) {
-    return figure_json("TokenGroups",
-                       props({{"boxed", true}, {"cols", json::integer(cols)}, {"rows", json::integer(rows)}}));
-}
-
 json::Value addition_tokens(i64 a, i64 b) { return figure_json("TokenGroups", props({{"groups", ints({a, b})}})); }
 
 json::Value subtraction_tokens(i64 start, i64 taken) {
@@ -449,7 +439,7 @@ Generator repeated_addition(std::int64_t max) {
             prompt += format_int(a);
         }
         prompt += " = ?";
-        return numeric_question(std::move(prompt), a * b, boxed_tokens(a, b));
+        return numeric_question(std::move(prompt), a * b, token_rows(a, b, true));
     };
 }
 
@@ -489,7 +479,7 @@ Generator multiplication_meaning() {
         const i64 a = randint(rng, 2, 5);
         const i64 b = randint(rng, 2, 6);
         const int story = story_pick(rng);
-        return numeric_question(grouping_prompt(story, a, b), a * b, boxed_tokens(b, a));
+        return numeric_question(grouping_prompt(story, a, b), a * b, token_rows(b, a, true));
     };
 }
 
@@ -498,8 +488,8 @@ Generator equal_groups(bool sharing) {
         const i64 a = randint(rng, 2, 5);
         const i64 b = randint(rng, 2, 8);
         const int story = story_pick(rng);
-        if (sharing) return numeric_question(sharing_prompt(story, a * b, a), b, boxed_tokens(b, a));
-        return numeric_question(grouping_prompt(story, a, b), a * b, boxed_tokens(b, a));
+        if (sharing) return numeric_question(sharing_prompt(story, a * b, a), b, token_rows(b, a, true));
+        return numeric_question(grouping_prompt(story, a, b), a * b, token_rows(b, a, true));
     };
 }
 

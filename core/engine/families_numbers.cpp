@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/engine/figure_values.h"
 #include "core/engine/numbers.h"
 #include "core/engine/texts.h"
 
@@ -57,10 +58,6 @@ Question product_question(Wide a, Wide b) {
 
 Question quotient_question(Wide d, Wide q) {
     return typed(text(d * q) + std::string(DIVIDED) + text(d) + std::string(ASKED), q);
-}
-
-json::Value token_groups(std::int64_t cols, std::int64_t rows) {
-    return figure_json("TokenGroups", json::Object{{"cols", json::integer(cols)}, {"rows", json::integer(rows)}});
 }
 
 json::Value fraction_disc(std::int64_t parts) {
@@ -201,7 +198,7 @@ Generator complements_to_ten() {
     return [](Rng& rng) {
         const std::int64_t n = randint(rng, 0, 10);
         std::optional<json::Value> figure;
-        if (n >= 1 && n <= 9) figure = token_groups(n, 1);
+        if (n >= 1 && n <= 9) figure = token_rows(n, 1, false);
         return typed(format_int(n) + " + ? = 10", 10 - n, std::move(figure));
     };
 }
@@ -210,7 +207,7 @@ Generator doubles() {
     return [](Rng& rng) {
         const std::int64_t n = randint(rng, 1, 20);
         std::optional<json::Value> figure;
-        if (n <= 10) figure = token_groups(n, 2);
+        if (n <= 10) figure = token_rows(n, 2, false);
         return typed("Le double de " + format_int(n) + std::string(ASKED), 2 * n, std::move(figure));
     };
 }
@@ -270,10 +267,7 @@ Generator division_meaning() {
         const std::int64_t r = randint(rng, 2, 5);
         const std::int64_t c = randint(rng, 2, 8);
         const int story = story_pick(rng);
-        return typed(
-            sharing_prompt(story, r * c, r), c,
-            figure_json("TokenGroups",
-                        json::Object{{"boxed", true}, {"cols", json::integer(c)}, {"rows", json::integer(r)}}));
+        return typed(sharing_prompt(story, r * c, r), c, token_rows(c, r, true));
     };
 }
 
@@ -444,9 +438,8 @@ Generator angle_kinds() {
     return [](Rng& rng) {
         const std::int64_t a = pick(rng, ANGLE_DEGREES);
         std::string answer = a < 90 ? "aigu" : a == 90 ? "droit" : "obtus";
-        // The empty label keeps the degrees from being written beside the vertex.
         return fixed_choice_question("Cet angle est…", std::move(answer), {"aigu", "droit", "obtus"},
-                                     figure_json("Angle", json::Object{{"degrees", json::integer(a)}, {"label", ""}}));
+                                     unlabelled_angle(a));
     };
 }
 

@@ -9,6 +9,7 @@
 #include "core/engine/family_generators.h"
 #include "core/engine/figure_values.h"
 #include "core/engine/numbers.h"
+#include "core/engine/shape_questions.h"
 #include "core/engine/texts.h"
 
 namespace vorla {
@@ -129,22 +130,9 @@ Question fraction_on_line_question(Rng& rng) {
                                                 "Entre 0 et 1, la droite est partagée en " + format_int(n)));
 }
 
-Question rectangle_area_question(Rng& rng) {
-    const std::int64_t w = randint(rng, 3, 12);
-    const std::int64_t h = randint(rng, 2, 9);
-    if (rng.next_f64() < 0.3)
-        return numeric_question("Quelle est l'aire de ce carré, en cm² ?", w * w,
-                                measured_shape(w, std::nullopt));
-    return numeric_question("Quelle est l'aire de ce rectangle, en cm² ?", w * h,
-                            measured_shape(w, h));
-}
+Question rectangle_area_question(Rng& rng) { return shapes::rectangle_area(rng, 12, 9, 0.3); }
 
-Question rectangle_perimeter_question(Rng& rng) {
-    const std::int64_t w = randint(rng, 3, 12);
-    const std::int64_t h = randint(rng, 2, 9);
-    return numeric_question("Quel est le périmètre de ce rectangle, en cm ?", w + h + w + h,
-                            measured_shape(w, h));
-}
+Question rectangle_perimeter_question(Rng& rng) { return shapes::rectangle_perimeter(rng, 12, 9, std::nullopt); }
 
 Question quadrilateral_question(Rng& rng) {
     const NamedShape& row = pick(rng, QUADRILATERALS);
@@ -173,21 +161,10 @@ Question symmetry_axes_question(Rng& rng) {
 Question column_multiplication_question(Rng& rng) {
     const std::int64_t a = randint(rng, 12, 99);
     const std::int64_t b = randint(rng, 11, 49);
-    return numeric_question(format_int(a) + " × " + format_int(b) + " = ?", a * b,
-                            figure_json("ColumnOperation", props({{"a", json::integer(a)},
-                                                                  {"b", json::integer(b)},
-                                                                  {"operator", json::Value("×")}})));
+    return numeric_question(format_int(a) + " × " + format_int(b) + " = ?", a * b, column_operation(a, b, "×"));
 }
 
-Question triangle_area_question(Rng& rng) {
-    const std::int64_t base = 2 * randint(rng, 2, 12);
-    const std::int64_t height = randint(rng, 2, 12);
-    return numeric_question("Aire d'un triangle de base " + format_int(base) + " cm et de hauteur " +
-                                format_int(height) + " cm, en cm² :",
-                            base * height / 2,
-                            figure_json("Polygon", props({{"kind", json::Value("triangle")}}),
-                                        "La moitié du rectangle qui l'enferme"));
-}
+Question triangle_area_question(Rng& rng) { return shapes::triangle_area(rng, 12); }
 
 Question solid_question(Rng& rng) { return solid_naming_question(rng, "Quel solide est représenté ?"); }
 
@@ -203,8 +180,7 @@ Question angle_kind_question(Rng& rng) {
     const std::int64_t d = pick(rng, ANGLE_DEGREES);
     const char* answer = d < 90 ? "aigu" : d == 90 ? "droit" : "obtus";
     return multiple_choice_question(rng, "Cet angle est un angle…", answer, {"aigu", "droit", "obtus", "plat"},
-                                    figure_json("Angle", props({{"degrees", json::integer(d)},
-                                                                {"label", json::Value("")}})));
+                                    unlabelled_angle(d));
 }
 
 Question circle_perimeter_question(Rng& rng) {

@@ -18,6 +18,22 @@ json::Value ints(std::initializer_list<std::int64_t> values) {
     return json::Value(std::move(a));
 }
 
+json::Value column_operation(std::int64_t a, std::int64_t b, std::string_view op) {
+    return figure_json("ColumnOperation", props({{"a", json::integer(a)}, {"b", json::integer(b)}, {"operator", op}}));
+}
+
+json::Value token_rows(std::int64_t cols, std::int64_t rows, bool boxed) {
+    json::Object o;
+    if (boxed) o.emplace("boxed", true);
+    o.emplace("cols", json::integer(cols));
+    o.emplace("rows", json::integer(rows));
+    return figure_json("TokenGroups", json::Value(std::move(o)));
+}
+
+json::Value unlabelled_angle(std::int64_t degrees) {
+    return figure_json("Angle", props({{"degrees", json::integer(degrees)}, {"label", ""}}));
+}
+
 json::Value kind_figure(std::string_view primitive, std::string_view kind) {
     return figure_json(primitive, props({{"kind", kind}}));
 }

@@ -18,6 +18,12 @@ json::Value props(std::initializer_list<std::pair<std::string_view, json::Value>
 // A list of whole numbers.
 json::Value ints(std::initializer_list<std::int64_t> values);
 
+// The written operation "a op b" in columns, its result left to find.
+json::Value column_operation(std::int64_t a, std::int64_t b, std::string_view op);
+// `rows` rows of `cols` counters, each row in a box when boxed.
+json::Value token_rows(std::int64_t cols, std::int64_t rows, bool boxed);
+// An angle drawn without its degrees beside the vertex (an empty label).
+json::Value unlabelled_angle(std::int64_t degrees);
 // A figure whose only prop is its `kind`, with no caption.
 json::Value kind_figure(std::string_view primitive, std::string_view kind);
 // The MeasuredShape of a rectangle, or of a square (no height), with no caption.
