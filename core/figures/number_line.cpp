@@ -82,16 +82,7 @@ std::string draw_number_line(const json::Value& props) {
         }
         out += "</g>";
     }
-    out += Tag("line")
-               .a("stroke", ink)
-               .a("stroke-linecap", "round")
-               .a("stroke-width", "2")
-               .n("x1", 18)
-               .n("x2", (width - 24) + 6)
-               .n("y1", y)
-               .n("y2", y)
-               .empty();
-    out += Tag("path").a("d", fill_numbers("M {} {} l -6 -4 l 0 8 z", {(width - 24) + 8, y})).a("fill", ink).empty();
+    out += arrow_axis(width, y, "2", 8, "M {} {} l -6 -4 l 0 8 z");
     auto mark = [&](std::string_view stroke, std::string_view stroke_width, double v, double reach) {
         return Tag("line")
             .a("stroke", stroke)

@@ -197,6 +197,20 @@ std::string format_number_fr(double x) {
     return replace_char(replace_char(format_number(x), ".", ","), "-", "\u2212");
 }
 
+std::string arrow_axis(double width, double y, std::string_view stroke_width, double tip, std::string_view head) {
+    std::string out = Tag("line")
+                          .a("stroke", palette::ink)
+                          .a("stroke-linecap", "round")
+                          .a("stroke-width", stroke_width)
+                          .n("x1", 18)
+                          .n("x2", (width - 24) + 6)
+                          .n("y1", y)
+                          .n("y2", y)
+                          .empty();
+    out += Tag("path").a("d", fill_numbers(head, {(width - 24) + tip, y})).a("fill", palette::ink).empty();
+    return out;
+}
+
 std::int64_t whole_count(double x) {
     if (!(x > 0)) return 0;
     return saturate_floor<std::int64_t>(x);

@@ -59,6 +59,11 @@ private:
     std::string text_;
 };
 
+// The horizontal axis of the number line and the timeline at height y, from x = 18 to an arrow
+// head whose tip stands `tip` to the right of width - 24; `head` is the head's path template with
+// the tip's two places ("M {} {} l -6 -4 l 0 8 z").
+std::string arrow_axis(double width, double y, std::string_view stroke_width, double tip, std::string_view head);
+
 // A template with "{}" places filled in order; the numbers form writes each with format_number.
 std::string fill_template(std::string_view tmpl, std::initializer_list<std::string_view> args);
 std::string fill_numbers(std::string_view tmpl, std::initializer_list<double> numbers);

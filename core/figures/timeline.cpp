@@ -113,16 +113,7 @@ std::string draw_timeline(const json::Value& props) {
 
     std::string out = svg_root("Frise chronologique de " + format_number(from) + " \u00e0 " + format_number(to),
                                fill_numbers("0 0 {} {}", {width, height}), format_number(width));
-    out += Tag("line")
-               .a("stroke", ink)
-               .a("stroke-linecap", "round")
-               .a("stroke-width", "2.5")
-               .n("x1", 18)
-               .n("x2", (width - 24) + 6)
-               .n("y1", axis)
-               .n("y2", axis)
-               .empty();
-    out += Tag("path").a("d", fill_numbers("M {} {} l -7 -5 l 0 10 z", {(width - 24) + 9, axis})).a("fill", ink).empty();
+    out += arrow_axis(width, axis, "2.5", 9, "M {} {} l -7 -5 l 0 10 z");
     for (double y : marks) {
         double xm = x_of(y);
         out += "<g>";
