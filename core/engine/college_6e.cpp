@@ -244,11 +244,10 @@ Question read_fraction_question(Rng& rng) {
     default: break;
     }
     // The plural part name also for one part ("1 quarts"), and "n sur n" as the last distractor.
-    json::Value disc(json::Object{{"filled", json::integer(n)}, {"parts", json::integer(d)}});
     return multiple_choice_question(rng, fill("Comment lit-on {}/{} ?", {int_text(n), int_text(d)}),
                                     fill("{} {}", {int_text(n), part}),
                                     {fill("{} {}", {int_text(d), part}), fill("{} sur {0}", {int_text(n)})},
-                                    figure_json("FractionDisc", std::move(disc)));
+                                    figure_json("FractionDisc", fraction_disc_props(n, d)));
 }
 
 Question fraction_as_decimal_question(Rng& rng) {
@@ -273,11 +272,10 @@ Question simplify_fraction_question(Rng& rng) {
     const std::int64_t a = randint(rng, 1, 8);
     const std::int64_t b = randint(rng, 1, 8);
     const std::int64_t c = randint(rng, 2, 6);
-    constexpr std::string_view FRACTION = "{}/{}";
     return multiple_choice_question(rng, fill("Simplifie {}/{} :", {int_text(a * c), int_text((a + b) * c)}),
-                                    fill(FRACTION, {int_text(a), int_text(a + b)}),
-                                    {fill(FRACTION, {int_text(a * c), int_text(a + b)}),
-                                     fill(FRACTION, {int_text(a), int_text((a + b) * c)})});
+                                    fraction_text(a, a + b),
+                                    {fraction_text(a * c, a + b),
+                                     fraction_text(a, (a + b) * c)});
 }
 
 Question compare_fractions_6e_question(Rng& rng) {
@@ -288,10 +286,9 @@ Question compare_fractions_6e_question(Rng& rng) {
     const double s = rng.next_f64();
     if (s < 0.6) {
         const std::string answer = comparison_sign(static_cast<double>(a), static_cast<double>(b));
-        json::Value disc(json::Object{{"filled", json::integer(a)}, {"parts", json::integer(d)}});
         return multiple_choice_question(rng, fill("{}/{} \u2026 {}/{1}", {int_text(a), int_text(d), int_text(b)}), answer,
                                         SIGNS,
-                                        figure_json("FractionDisc", std::move(disc),
+                                        figure_json("FractionDisc", fraction_disc_props(a, d),
                                                     fill("À gauche, {}/{}", {int_text(a), int_text(d)})));
     }
     // Same numerator, the second denominator twice the first: always ">".
@@ -312,11 +309,10 @@ Question add_fractions_6e_question(Rng& rng) {
     const std::int64_t d = pick(rng, DENOMINATORS);
     const std::int64_t a = randint(rng, 1, d - 2);
     const std::int64_t b = randint(rng, 1, d - a);
-    constexpr std::string_view FRACTION = "{}/{}";
     return multiple_choice_question(rng, fill("{}/{} + {}/{1} = ?", {int_text(a), int_text(d), int_text(b)}),
-                                    fill(FRACTION, {int_text(a + b), int_text(d)}),
-                                    {fill(FRACTION, {int_text(a + b), int_text(2 * d)}),
-                                     fill(FRACTION, {int_text(a * b), int_text(d)})});
+                                    fraction_text(a + b, d),
+                                    {fraction_text(a + b, 2 * d),
+                                     fraction_text(a * b, d)});
 }
 
 Question multiples_and_divisors_question(Rng& rng) {

@@ -60,10 +60,6 @@ Question quotient_question(Wide d, Wide q) {
     return typed(text(d * q) + std::string(DIVIDED) + text(d) + std::string(ASKED), q);
 }
 
-json::Value fraction_disc(std::int64_t parts) {
-    return json::Object{{"filled", json::integer(1)}, {"parts", json::integer(parts)}};
-}
-
 json::Value jump_figure(Wide s, Wide e) {
     const Wide span = e >= s ? e - s : s - e;
     const Wide m = std::max<Wide>(1, saturate_floor<std::int64_t>(static_cast<double>(span) / 3.0 + 0.5));
@@ -239,7 +235,7 @@ Generator simple_fractions() {
         const std::int64_t d = pick(rng, FRACTION_PARTS);
         const std::int64_t k = randint(rng, 1, 6);
         return typed("1/" + format_int(d) + " de " + format_int(d * k) + std::string(ASKED), k,
-                     figure_json("FractionDisc", fraction_disc(d)));
+                     figure_json("FractionDisc", fraction_disc_props(1, d)));
     };
 }
 
@@ -248,7 +244,7 @@ Generator unit_fractions() {
         const std::int64_t d = pick(rng, FRACTION_PARTS);
         const std::int64_t k = randint(rng, 1, 10);
         return typed(std::string(fraction_name(d)) + " de " + format_int(d * k) + std::string(ASKED), k,
-                     figure_json("FractionDisc", fraction_disc(d), "Une part sur " + format_int(d)));
+                     figure_json("FractionDisc", fraction_disc_props(1, d), "Une part sur " + format_int(d)));
     };
 }
 

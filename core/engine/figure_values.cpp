@@ -34,6 +34,10 @@ json::Value unlabelled_angle(std::int64_t degrees) {
     return figure_json("Angle", props({{"degrees", json::integer(degrees)}, {"label", ""}}));
 }
 
+json::Value fraction_disc_props(std::int64_t filled, std::int64_t parts) {
+    return props({{"filled", json::integer(filled)}, {"parts", json::integer(parts)}});
+}
+
 json::Value kind_figure(std::string_view primitive, std::string_view kind) {
     return figure_json(primitive, props({{"kind", kind}}));
 }

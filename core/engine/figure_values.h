@@ -24,6 +24,8 @@ json::Value column_operation(std::int64_t a, std::int64_t b, std::string_view op
 json::Value token_rows(std::int64_t cols, std::int64_t rows, bool boxed);
 // An angle drawn without its degrees beside the vertex (an empty label).
 json::Value unlabelled_angle(std::int64_t degrees);
+// The props of a FractionDisc of `parts` parts, `filled` of them coloured.
+json::Value fraction_disc_props(std::int64_t filled, std::int64_t parts);
 // A figure whose only prop is its `kind`, with no caption.
 json::Value kind_figure(std::string_view primitive, std::string_view kind);
 // The MeasuredShape of a rectangle, or of a square (no height), with no caption.
