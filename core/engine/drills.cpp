@@ -1,6 +1,5 @@
 #include "core/engine/drills.h"
 
-#include <algorithm>
 #include <string>
 #include <vector>
 

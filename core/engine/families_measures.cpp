@@ -416,7 +416,7 @@ Generator digit_value() {
         for (std::size_t i = 0; i < d.size(); ++i) {
             const auto taken = [&](i64 v) { return std::find(d.begin(), d.begin() + i, v) != d.begin() + i; };
             i64 v = randint(rng, 1, 9);
-            for (int tries = 0; taken(v) && tries < MAX_REDRAWS; ++tries) v = randint(rng, 1, 9);
+            for (int tries = 0; taken(v) && tries < max_repeats; ++tries) v = randint(rng, 1, 9);
             // Six digits at least are free, so the draws above end long before the cap; past
             // it the next free digit is taken.
             while (taken(v)) v = v % 9 + 1;

@@ -95,7 +95,6 @@ constexpr std::array<std::int64_t, 3> FRACTION_PARTS = {2, 3, 4};
 constexpr std::array<std::int64_t, 9> ANGLE_DEGREES = {25, 40, 55, 70, 90, 90, 110, 130, 150};
 constexpr std::array<std::string_view, 4> PLACE_NAMES = {"unités", "dizaines", "centaines", "milliers"};
 
-
 }  // namespace
 
 // ---- Products and quotients --------------------------------------------------------------------
@@ -297,7 +296,7 @@ Generator order_numbers(std::int64_t max) {
                 return std::find(numbers.begin(), numbers.begin() + i, n) != numbers.begin() + i;
             };
             std::int64_t n = randint(rng, 1, top);
-            for (int tries = 0; taken(n) && tries < MAX_REDRAWS; ++tries) n = randint(rng, 1, top);
+            for (int tries = 0; taken(n) && tries < max_repeats; ++tries) n = randint(rng, 1, top);
             // Past the cap the smallest number not yet taken stands in; one of 1 to 3 always is.
             if (taken(n)) n = 1;
             while (taken(n)) ++n;

@@ -65,8 +65,6 @@ Generator ruler_reading();
 Generator angle_kinds();
 
 // Helpers of the number families that the measure families share.
-// A draw that repeats a number already taken is made again, at most this many times per number.
-inline constexpr int MAX_REDRAWS = 10000;
 json::Value sequence_question(std::int64_t a, std::int64_t b, std::int64_t c);
 json::Value jump_question(std::int64_t start, std::int64_t end);
 int story_pick(Rng& rng);

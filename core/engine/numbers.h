@@ -8,6 +8,10 @@
 
 namespace vorla {
 
+// Loops driven by numbers from content and titles (figure props and lists, redraws of a number
+// already taken) stop after this many repetitions.
+inline constexpr std::int64_t max_repeats = 10000;
+
 // The shortest round-trip decimal digits of a finite non-zero float: |x| = 0.d1d2... x 10^(exp + 1),
 // that is d1.d2... x 10^exp.
 struct ShortestDigits {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/engine/numbers.h"  // max_repeats
 #include "core/json/value.h"
 
 namespace vorla {
@@ -81,8 +82,6 @@ std::string format_number_fr(double x);
 std::int64_t whole_count(double x);
 std::int64_t whole_number(double x);
 
-// Loops driven by content numbers and lists stop after this many repetitions.
-inline constexpr std::int64_t max_repeats = 10000;
 // How many times a loop over n runs: n clamped to 0 … max_repeats.
 std::int64_t capped(std::int64_t n);
 // How many items of a list a figure draws: at most max_repeats, none without a list.
