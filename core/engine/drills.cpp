@@ -1,5 +1,6 @@
 #include "core/engine/drills.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -73,10 +74,16 @@ namespace {
 Question drill_question(Rng& rng, const std::vector<const Conjugation*>& verbs, std::string_view label) {
     const Conjugation& verb = *pick(rng, verbs);
     const std::size_t p = random_index(rng, PRONOUNS.size());
-    // The forms of the other persons, from the next one on: the first two different ones are offered.
-    std::vector<std::string> others;
-    others.reserve(5);
-    for (std::size_t j = 1; j <= 5; ++j) others.push_back(verb.forms[(p + j) % 6]);
+    const std::string& answer = verb.forms[p];
+    // multiple_choice_question's choices and rotation, kept here on the forms themselves: drills
+    // are the most drawn questions, and copying the other five forms for it cost an eighth more.
+    std::vector<std::string> choices{answer};
+    for (std::size_t j = 1; j <= 5 && choices.size() < 3; ++j) {
+        const std::string& form = verb.forms[(p + j) % 6];
+        if (std::find(choices.begin(), choices.end(), form) == choices.end()) choices.push_back(form);
+    }
+    const std::size_t r = random_index(rng, choices.size());
+    std::rotate(choices.begin(), choices.begin() + static_cast<std::ptrdiff_t>(r), choices.end());
     std::string prompt = "« ";
     prompt += verb.infinitive;
     prompt += " » ";
@@ -84,7 +91,7 @@ Question drill_question(Rng& rng, const std::vector<const Conjugation*>& verbs, 
     prompt += ", avec « ";
     prompt += PRONOUNS[p];
     prompt += " » :";
-    return multiple_choice_question(rng, std::move(prompt), verb.forms[p], others);
+    return Question{std::move(prompt), answer, std::move(choices), std::nullopt, true};
 }
 
 }  // namespace
