@@ -1,4 +1,5 @@
-// Any text as the notebook's state file: a notebook or one error text. A notebook read is written
+// Any text as the notebook's state file: a notebook (with nothing but white space after it) or one
+// error text. A notebook read is written
 // back as valid UTF-8 that reads as the same notebook, and merged into itself it only sorts each
 // item's attempts by their "at" texts.
 #include <algorithm>
@@ -9,8 +10,7 @@
 using namespace vorla;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    auto carnet = parse_carnet(fuzz::text(data, size));
-    fuzz::check_outcome(carnet);
+    auto carnet = fuzz::check_document(parse_carnet, fuzz::text(data, size));
     if (!carnet) return 0;
     std::string written = write_carnet(*carnet);
     fuzz::check(testing::valid_utf8(written));

@@ -1,5 +1,6 @@
 // The typed readers of the content documents: the first byte picks the document, the rest is its
-// text. Each gives its record or one error text.
+// text. Each gives its record or one error text, and takes nothing after the document but white
+// space.
 #include "core/content/reading.h"
 #include "tests/fuzz/fuzz_support.h"
 
@@ -9,7 +10,7 @@ namespace {
 
 template <class Doc>
 void read(std::string_view text) {
-    fuzz::check_outcome(json::read_document<Doc>(text));
+    fuzz::check_document([](std::string_view t) { return json::read_document<Doc>(t); }, text);
 }
 
 constexpr void (*kReaders[])(std::string_view) = {

@@ -1,5 +1,6 @@
-// The writer against the reader: what the writer gives back for a value reads as the same value,
-// and a string of plain bytes is taken exactly when its bytes are UTF-8.
+// The writer against the reader: what the writer gives back for a value reads as the same value, a
+// value takes nothing after it but white space, and a string of plain bytes is taken exactly when
+// its bytes are UTF-8.
 #include <string>
 
 #include "core/json/record.h"
@@ -10,7 +11,7 @@ using namespace vorla;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view text = fuzz::text(data, size);
-    if (auto value = json::parse(text)) {
+    if (auto value = fuzz::check_document(json::parse, text)) {
         std::string written = json::write(*value);
         fuzz::check(testing::valid_utf8(written));
         auto again = json::parse(written);
