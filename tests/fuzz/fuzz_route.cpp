@@ -3,7 +3,7 @@
 #include <string>
 
 #include "tests/fuzz/fuzz_support.h"
-#include "web/screens/route.h"
+#include "web/route/route.h"
 
 using namespace vorla;
 
