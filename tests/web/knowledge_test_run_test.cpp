@@ -154,14 +154,16 @@ TEST_F(TestRunTest, TypedAnswersAreTrimmedAndADecimalCommaIsRight) {
 // the point), a choice byte for byte; case and accents count; nothing is never right.
 TEST(TestResult, EachAnswerIsJudgedByItsKind) {
     const auto typed = [](std::string answer) {
-        return TestQuestion{Question{.prompt = "p", .answer = std::move(answer)}, "L"};
+        Question q;
+        q.answer = std::move(answer);
+        return TestQuestion{std::move(q), "L"};
     };
     const auto choices = [](std::string answer) {
-        return TestQuestion{Question{.prompt = "p",
-                                     .answer = answer,
-                                     .choices = std::vector<std::string>{answer, "7,5", "x"},
-                                     .multiple_choice = true},
-                            "L"};
+        Question q;
+        q.answer = answer;
+        q.choices = std::vector<std::string>{answer, "7,5", "x"};
+        q.multiple_choice = true;
+        return TestQuestion{std::move(q), "L"};
     };
     struct Case {
         TestQuestion question;
@@ -609,7 +611,9 @@ TEST(TestRunFigures, EveryFigureKindIsDrawnInTheRun) {
     for (std::size_t i = 0; i < qs.size(); ++i) {
         const bool drawn = i + 1 < qs.size();
         ASSERT_EQ(t.d.find_all("figure").size(), drawn ? 1u : 0u) << figures[i];
-        if (drawn) EXPECT_EQ(t.d.find("figcaption").text, *prop_str(*qs[i].question.figure, "caption"));
+        if (drawn) {
+            EXPECT_EQ(t.d.find("figcaption").text, *prop_str(*qs[i].question.figure, "caption"));
+        }
         EXPECT_TRUE(t.d.find_text("Figure " + std::to_string(i))->has_class(drawn ? "text-xl" : "text-2xl"));
         t.d.click_text("Je ne sais pas");
     }
