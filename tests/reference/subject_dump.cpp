@@ -16,7 +16,6 @@
 #include <stdlib.h>
 
 #include <cstdint>
-#include <iostream>
 #include <map>
 #include <optional>
 #include <string>
@@ -24,6 +23,7 @@
 #include <vector>
 
 #include "core/core.h"
+#include "json_lines.h"
 #include "framework/runtime.h"
 #include "framework/testing/driver.h"
 #include "web/app/contexts.h"
@@ -209,13 +209,5 @@ int main() {
     // The notebook's saves, if any, go to a folder of their own.
     char folder[] = "/tmp/vorla-subject-dump-XXXXXX";
     setenv("XDG_DATA_HOME", mkdtemp(folder), 1);
-    std::string line;
-    while (std::getline(std::cin, line)) {
-        auto v = vorla::json::parse(line);
-        if (!v || !v->as_array()) {
-            std::cout << "!\n";
-            continue;
-        }
-        std::cout << vorla::json::write(answer(*v->as_array())) << "\n";
-    }
+    vorla::testing::answer_json_lines(answer);
 }
