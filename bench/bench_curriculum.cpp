@@ -6,31 +6,22 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "framework/testing/driver.h"
+#include "headless_timing.h"
 #include "lesson_screen.h"
 
 namespace {
 
 using namespace vorla::framework;
-using Clock = std::chrono::steady_clock;
 using Files = std::vector<std::pair<std::string, std::string>>;
 
 // The largest subject of content/: 45 lessons in 6 chapters.
 constexpr const char* kLargest = "/classe/6e/maths";
-
-double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
-void goal(benchmark::State& state, double us) {
-    state.counters["goal"] = us;
-    state.counters["goal_is_max"] = 1;
-    state.counters["goal_measure"] = 0;
-}
 
 // "B12" (written so that g++ 12 sees no overlap in it).
 std::string numbered(std::string prefix, std::size_t n) { return prefix.append(std::to_string(n)); }
@@ -74,20 +65,14 @@ void open_subject(benchmark::State& state, lesson_bench::Contexts* contexts, con
     for (auto _ : state) {
         testing::Driver d;
         d.mount(component(lesson_bench::Root, lesson_bench::RootProps{contexts}));
-        d.set_lag(1);
-        const auto start = Clock::now();
-        d.runtime().dispatch(PageEvent{.kind = PageEvent::Kind::Link, .href = path});
-        d.loop().run_until_idle();
-        state.SetIterationTime(seconds_since(start));
-        d.set_lag(0);
-        d.catch_up();
+        state.SetIterationTime(screen_bench::timed_dispatch(d, PageEvent{.kind = PageEvent::Kind::Link, .href = path}));
         if (!d.has_text(heading) || !d.find_text("Test de connaissances")) state.SkipWithError("the subject did not open");
     }
 }
 
 void BM_OpenLargestContentSubject(benchmark::State& state) {
     open_subject(state, &lesson_bench::sample_contexts(), kLargest, "Mathématiques — les 45 leçons");
-    goal(state, 5000);
+    screen_bench::goal_at_most(state, 5000);
 }
 BENCHMARK(BM_OpenLargestContentSubject)->Name("subject/open_largest_content_subject")->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(100);
 
@@ -113,18 +98,12 @@ void BM_StartSubjectTestOf20Lessons(benchmark::State& state) {
     d.follow("/classe/cm1/maths");
     for (auto _ : state) {
         const std::string handler = d.find_text("Test de connaissances")->click_handler;
-        d.set_lag(1);
-        const auto start = Clock::now();
-        d.runtime().dispatch(PageEvent{.kind = PageEvent::Kind::Click, .handler = handler});
-        d.loop().run_until_idle();
-        state.SetIterationTime(seconds_since(start));
-        d.set_lag(0);
-        d.catch_up();
+        state.SetIterationTime(screen_bench::timed_dispatch(d, PageEvent{.kind = PageEvent::Kind::Click, .handler = handler}));
         if (!d.find_text("Arrêter le test")) state.SkipWithError("no test");
         d.click_text("Arrêter le test");
         d.advance(1);  // another seed for the next draw
     }
-    goal(state, 2000);
+    screen_bench::goal_at_most(state, 2000);
 }
 BENCHMARK(BM_StartSubjectTestOf20Lessons)->Name("subject/start_subject_test_20_lessons")->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(200);
 
@@ -139,15 +118,9 @@ void BM_TestAnswerToNextQuestion(benchmark::State& state) {
             d.click_text("Test de connaissances");
         }
         const std::string handler = d.find_text("Je ne sais pas")->click_handler;
-        d.set_lag(1);
-        const auto start = Clock::now();
-        d.runtime().dispatch(PageEvent{.kind = PageEvent::Kind::Click, .handler = handler});
-        d.loop().run_until_idle();
-        state.SetIterationTime(seconds_since(start));
-        d.set_lag(0);
-        d.catch_up();
+        state.SetIterationTime(screen_bench::timed_dispatch(d, PageEvent{.kind = PageEvent::Kind::Click, .handler = handler}));
     }
-    goal(state, 2000);
+    screen_bench::goal_at_most(state, 2000);
 }
 BENCHMARK(BM_TestAnswerToNextQuestion)->Name("subject/test_answer_to_next_question")->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(300);
 
