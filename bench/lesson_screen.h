@@ -29,37 +29,50 @@ struct Contexts {
     vorla::framework::Signal<bool> hidden{false};
 };
 
-inline Contexts& sample_contexts() {
-    static Contexts* contexts = [] {
-        // Saves of the notebook go to a folder of their own.
-        char folder[] = "/tmp/vorla-bench-XXXXXX";
-        setenv("XDG_DATA_HOME", mkdtemp(folder), 1);
-        std::vector<std::pair<std::string, std::string>> files;
-        std::string curriculum;
-        for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(VORLA_SOURCE_DIR) / "content")) {
-            std::ifstream in(entry.path(), std::ios::binary);
-            std::stringstream text;
-            text << in.rdbuf();
-            const std::string name = entry.path().filename().string();
-            if (name == "curriculum.json") curriculum = text.str();
-            files.emplace(name == "lessons.json" ? files.begin() : files.end(), name, text.str());
-        }
-        auto* c = new Contexts{
-            vorla::framework::Signal(vorla::LoadState<vorla::CurriculumDoc>::ready(*vorla::read_curriculum_view(curriculum))),
-            vorla::framework::Signal(vorla::LoadState<vorla::ContentRegistry>::ready(*vorla::build_registry(std::move(files))))};
-        return c;
+// The files of content/, "lessons.json" first, as the registry loader hands them on.
+inline std::vector<std::pair<std::string, std::string>> content_files() {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(VORLA_SOURCE_DIR) / "content")) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string name = entry.path().filename().string();
+        files.emplace(name == "lessons.json" ? files.begin() : files.end(), name, text.str());
+    }
+    return files;
+}
+
+// Ready content signals read from the files, with an empty notebook whose saves go to a folder of
+// their own.
+inline Contexts* contexts_of(std::vector<std::pair<std::string, std::string>> files) {
+    static const bool folder = [] {
+        char name[] = "/tmp/vorla-bench-XXXXXX";
+        setenv("XDG_DATA_HOME", mkdtemp(name), 1);
+        return true;
     }();
+    (void)folder;
+    std::string curriculum;
+    for (const auto& [name, text] : files)
+        if (name == "curriculum.json") curriculum = text;
+    return new Contexts{
+        vorla::framework::Signal(vorla::LoadState<vorla::CurriculumDoc>::ready(*vorla::read_curriculum_view(curriculum))),
+        vorla::framework::Signal(vorla::LoadState<vorla::ContentRegistry>::ready(*vorla::build_registry(std::move(files))))};
+}
+
+inline Contexts& sample_contexts() {
+    static Contexts* contexts = contexts_of(content_files());
     return *contexts;
 }
 
 struct RootProps {
+    Contexts* contexts = nullptr;  // the sample content's when null
     bool operator==(const RootProps&) const = default;
 };
 
-inline vorla::framework::Node Root(const RootProps&) {
-    Contexts& c = sample_contexts();
+inline vorla::framework::Node Root(const RootProps& props) {
+    Contexts& c = props.contexts ? *props.contexts : sample_contexts();
     vorla::framework::provide_context(vorla::Contenu{c.curriculum, c.registry});
-    vorla::framework::provide_context(vorla::CarnetCtx{c.carnet, c.synced});
+    vorla::framework::provide_context(vorla::CarnetCtx{c.carnet, c.synced, {}});
     vorla::framework::provide_context(vorla::OstrelCtx{c.hidden});
     vorla::framework::provide_context(vorla::platform_clock());
     return vorla::routed_root(vorla::app_screens());

@@ -105,6 +105,31 @@ struct ScreenHarness {
         d.run_until_idle();
     }
 
+    // ---- answering questions as a pupil does ----
+
+    // The button showing exactly the text.
+    std::optional<framework::testing::Found> choice(const std::string& text) {
+        for (const framework::testing::Found& b : d.find_all("button"))
+            if (b.text == text) return b;
+        return std::nullopt;
+    }
+    framework::testing::Found field() { return d.find("input[aria-label=Votre réponse]"); }
+    // The accessible name of what has the focus, as the page gives it.
+    std::string focused() {
+        const auto f = d.focused();
+        return f ? f->attr("aria-label").value_or("?") : "nothing";
+    }
+    // Two clicks that both reach the program before it runs again (a double click on a busy machine).
+    void double_click(const framework::testing::Found& el) {
+        for (int i = 0; i < 2; ++i)
+            d.runtime().dispatch(framework::PageEvent{.kind = framework::PageEvent::Kind::Click, .handler = el.click_handler});
+        d.run_until_idle();
+    }
+    void answer_typed(const std::string& text) {
+        d.input(field(), text);
+        d.press_enter(field());
+    }
+
     std::uint64_t now() { return clock_base + d.loop().now_ms(); }
     std::vector<LessonAttempt> attempts(const std::string& key) const {
         auto it = carnet.peek().attempts.find(key);

@@ -127,6 +127,11 @@ struct LoadState {
         const Ready* r = std::get_if<Ready>(&value);
         return r ? r->doc.get() : nullptr;
     }
+    // The shared handle of the document when ready, else null.
+    std::shared_ptr<const T> shared() const {
+        const Ready* r = std::get_if<Ready>(&value);
+        return r ? r->doc : nullptr;
+    }
     // The failure text when failed, else null.
     const std::string* failure() const {
         const Failed* f = std::get_if<Failed>(&value);

@@ -1,5 +1,6 @@
 #include "framework/runtime.h"
 #include "web/screens/screens.h"
+#include "web/screens/curriculum/curriculum.h"
 #include "web/screens/lecon/lecon.h"
 
 namespace vorla {
@@ -42,7 +43,6 @@ Node attente_programme() {
 }
 Node HallEnAttente() { return attente_programme(); }
 Node ClasseEnAttente(const ClasseProps&) { return attente_programme(); }
-Node CurriculumEnAttente(const CurriculumProps&) { return attente_programme(); }
 
 }  // namespace
 
@@ -50,7 +50,7 @@ ScreenTable app_screens() {
     ScreenTable screens = default_screens();
     screens.hall = HallEnAttente;
     screens.classe = ClasseEnAttente;
-    screens.curriculum = CurriculumEnAttente;
+    screens.curriculum = Curriculum;
     screens.lecon = Lecon;
     return screens;
 }
