@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "framework/bridge.h"
+#include "framework/rendering.h"
 
 namespace vorla::framework {
 
@@ -99,6 +100,14 @@ std::vector<std::pair<std::string, std::string>> js_pairs(JSCValue* object, cons
     return out;
 }
 
+// Starts GTK, in the rendering this machine gets (once per process). Gives the environment
+// variables set for it, which the programs started from the window do not inherit.
+const std::vector<std::string>& start_gtk() {
+    static const std::vector<std::string> set = apply_rendering(rendering_for_this_machine());
+    gtk_init(nullptr, nullptr);
+    return set;
+}
+
 }  // namespace
 
 std::filesystem::path assets_beside_executable() {
@@ -121,6 +130,8 @@ struct Shell::Impl {
     std::vector<std::string> waiting;      // scripts to evaluate once the page is there
     std::uint64_t heard = 0;               // number of the last page message
     bool loading_page = false;             // the program itself asked for its page
+    const std::vector<std::string>* rendering_env = nullptr;  // set for the window alone
+    GCancellable* closing = g_cancellable_new();  // cancelled as the shell goes: updates on their way
     int reloads = 0;                       // page processes ended since the page last started
 
     explicit Impl(WindowConfig c) : config(std::move(c)), page(page_html(config)) {}
@@ -136,12 +147,18 @@ struct Shell::Impl {
         };
         auto script = bridge::apply_script(update, heard);
         webkit_web_view_evaluate_javascript(
-            view, script.data(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
+            view, script.data(), static_cast<gssize>(script.size()), nullptr, nullptr, closing,
             +[](GObject* source, GAsyncResult* result, gpointer data) {
                 auto* done = static_cast<Done*>(data);
                 GError* error = nullptr;
                 if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error))
                     g_object_unref(value);
+                // A shell that is gone hears nothing of what its page did.
+                if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
+                    g_error_free(error);
+                    delete done;
+                    return;
+                }
                 if (error) {
                     // The page never ran it (too large, or its process is gone): the program sends
                     // the whole page again once the page can take it.
@@ -284,11 +301,15 @@ struct Shell::Impl {
         if (followed && external) {
             std::string target(uri);
             gchar* argv[] = {const_cast<gchar*>("xdg-open"), target.data(), nullptr};
+            // The browser chooses its own rendering.
+            gchar** env = g_get_environ();
+            for (const auto& name : *rendering_env) env = g_environ_unsetenv(env, name.c_str());
             GError* error = nullptr;
-            if (!g_spawn_async(nullptr, argv, nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr, &error)) {
+            if (!g_spawn_async(nullptr, argv, env, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr, &error)) {
                 g_warning("cannot open %s: %s", target.c_str(), error->message);
                 g_error_free(error);
             }
+            g_strfreev(env);
         }
         webkit_policy_decision_ignore(decision);
         return true;
@@ -296,8 +317,8 @@ struct Shell::Impl {
 };
 
 Shell::Shell(WindowConfig config) : impl_(std::make_unique<Impl>(std::move(config))) {
-    gtk_init(nullptr, nullptr);
     Impl* impl = impl_.get();
+    impl->rendering_env = &start_gtk();
 
     // Nothing of the page is kept on disk: it has no storage, and its pictures are fetched afresh.
     impl->context = webkit_web_context_new_ephemeral();
@@ -392,8 +413,10 @@ Shell::Shell(WindowConfig config) : impl_(std::make_unique<Impl>(std::move(confi
 }
 
 Shell::~Shell() {
+    g_cancellable_cancel(impl_->closing);
     if (impl_->window) gtk_widget_destroy(impl_->window);
     g_object_unref(impl_->context);
+    g_object_unref(impl_->closing);
 }
 
 void Shell::on_event(std::function<void(const PageEvent&)> sink) { impl_->sink = std::move(sink); }

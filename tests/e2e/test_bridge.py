@@ -27,11 +27,18 @@ class BridgeFixture(ProgramTest):
         bin_dir = os.path.join(self.home, "bin")
         os.makedirs(bin_dir)
         self.opened = os.path.join(self.home, "opened.txt")
+        self.opener_gl = os.path.join(self.home, "opener-gl.txt")
         opener = os.path.join(bin_dir, "xdg-open")
         with open(opener, "w") as f:
-            f.write(f'#!/bin/sh\nprintf "%s\\n" "$@" >> "{self.opened}"\n')
+            f.write(f'#!/bin/sh\nprintf "%s %s\\n" "${{GDK_GL-unset}}" "${{WEBKIT_DISABLE_COMPOSITING_MODE-unset}}"'
+                    f' > "{self.opener_gl}"\n'
+                    f'printf "%s\\n" "$@" >> "{self.opened}"\n')
         os.chmod(opener, stat.S_IRWXU)
         env["PATH"] = bin_dir + os.pathsep + env["PATH"]
+        # The window draws in software, as on a machine without a GPU, which keeps GL from GTK.
+        env["VORLA_GL"] = "software"
+        env.pop("GDK_GL", None)
+        env.pop("WEBKIT_DISABLE_COMPOSITING_MODE", None)
         assets = os.path.join(os.path.dirname(os.environ["VORLA_E2E_PROGRAM"]), "assets")
         os.makedirs(assets, exist_ok=True)
         for folder in (assets, self.home):
@@ -168,6 +175,8 @@ class BridgeTest(BridgeFixture):
         wait_for(lambda: os.path.exists(self.opened) and os.path.getsize(self.opened) > 0, what="the system browser")
         with open(self.opened) as f:
             self.assertEqual(f.read(), "https://example.org/page\n")
+        with open(self.opener_gl) as f:
+            self.assertEqual(f.read(), "unset unset\n", "the browser chooses its own rendering")
         self.assertEqual(s.cmd("GET", "/url"), "vorla://app/", "the view stayed on the program's page")
         s.click(s.find("#interne"))
         wait_for(lambda: s.text_of("#titre") == "Autre page", what="the internal link")
