@@ -405,7 +405,9 @@
         ? [focused.selectionStart, focused.selectionEnd, focused.selectionDirection]
         : null;
     guardFocused = false;
-    const autofocusBefore = new Set(app.querySelectorAll("[autofocus]"));
+    // The document may come with the first screen in it: before the first update, nothing the
+    // page shows has been shown by an update.
+    const autofocusBefore = new Set(applied === 0 ? [] : app.querySelectorAll("[autofocus]"));
     try {
       if (update.whole) boundaries.clear();
       if (update.whole) index(app);

@@ -28,6 +28,8 @@ constexpr std::string_view kPolicy =
     "font-src 'self' vorla: data:; media-src 'self' vorla: data: http: https:; base-uri 'none'; "
     "form-action 'none'";
 
+constexpr std::string_view kAppEnd = "</div></body></html>";
+
 std::string page_html(const WindowConfig& config) {
     // A style element ends only at "</style"; the sheet itself never needs that sequence.
     std::string style = config.head_style;
@@ -39,7 +41,8 @@ std::string page_html(const WindowConfig& config) {
     html += bridge::escape_html(config.title);
     html += "</title><style>";
     html += style;
-    html += "</style></head><body><div id=\"app\"></div></body></html>";
+    html += "</style></head><body><div id=\"app\">";
+    html += kAppEnd;
     return html;
 }
 
@@ -120,6 +123,11 @@ std::filesystem::path assets_beside_executable() {
 struct Shell::Impl {
     WindowConfig config;
     std::string page;
+    // The page the runtime gave before the view first asked for its document, served inside it:
+    // the first screen is painted with the document instead of a round trip after it. Raw inserts
+    // stay with the whole update that the page asks for once its bridge runs.
+    std::optional<std::string> first_page;
+    bool served = false;                   // the view has asked for its document
     WebKitWebContext* context = nullptr;
     GtkWidget* window = nullptr;
     WebKitWebView* view = nullptr;
@@ -249,9 +257,13 @@ struct Shell::Impl {
         const std::string_view path = webkit_uri_scheme_request_get_path(request);
         std::string_view uri = webkit_uri_scheme_request_get_uri(request);
         if (uri == kPage) {
-            GInputStream* stream = g_memory_input_stream_new_from_data(g_strndup(page.data(), page.size()),
-                                                                       static_cast<gssize>(page.size()), g_free);
-            webkit_uri_scheme_request_finish(request, stream, static_cast<gint64>(page.size()), "text/html");
+            std::string document = page;
+            if (!std::exchange(served, true) && first_page)
+                document.insert(document.size() - kAppEnd.size(), *std::exchange(first_page, std::nullopt));
+            const auto size = document.size();
+            GInputStream* stream = g_memory_input_stream_new_from_data(g_strndup(document.data(), size),
+                                                                       static_cast<gssize>(size), g_free);
+            webkit_uri_scheme_request_finish(request, stream, static_cast<gint64>(size), "text/html");
             g_object_unref(stream);
             return;
         }
@@ -425,6 +437,13 @@ void Shell::show(const PageUpdate& update) {
     if (!impl_->ready || !impl_->view) {
         // The page is not there: it will ask for the whole page; the scripts still run once.
         impl_->pending.insert(impl_->pending.end(), update.scripts.begin(), update.scripts.end());
+        // Only a whole page can be served as it is; a change after it waits for the page.
+        if (!impl_->served) {
+            if (update.whole && update.patches.size() == 1 && update.patches[0].component == 0)
+                impl_->first_page = update.patches[0].html;
+            else
+                impl_->first_page.reset();
+        }
         return;
     }
     if (impl_->pending.empty()) {

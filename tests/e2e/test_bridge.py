@@ -35,21 +35,24 @@ class BridgeFixture(ProgramTest):
                     f'printf "%s\\n" "$@" >> "{self.opened}"\n')
         os.chmod(opener, stat.S_IRWXU)
         env["PATH"] = bin_dir + os.pathsep + env["PATH"]
-        # The window draws in software, as on a machine without a GPU, which keeps GL from GTK.
+        # The window draws as on a machine without a GPU, with GL set aside for GTK and the view.
         env["VORLA_GL"] = "software"
         env.pop("GDK_GL", None)
         env.pop("WEBKIT_DISABLE_COMPOSITING_MODE", None)
         assets = os.path.join(os.path.dirname(os.environ["VORLA_E2E_PROGRAM"]), "assets")
         os.makedirs(assets, exist_ok=True)
         for folder in (assets, self.home):
-            with open(os.path.join(folder, "ostrel.png"), "wb") as f:
+            picture = os.path.join(folder, "ostrel.png")
+            with open(f"{picture}.{os.getpid()}", "wb") as f:
                 f.write(tiny_png())
+            os.replace(f"{picture}.{os.getpid()}", picture)
         # Links in the folder: one to a file of the folder, one to a file outside it.
         for name, target in (("dedans.png", "ostrel.png"), ("dehors.png", os.path.join(self.home, "ostrel.png"))):
+            # Modules running side by side share the folder: each link is put in place whole.
             link = os.path.join(assets, name)
-            if os.path.lexists(link):
-                os.remove(link)
-            os.symlink(target, link)
+            fresh = f"{link}.{os.getpid()}"
+            os.symlink(target, fresh)
+            os.replace(fresh, link)
 
     def goto(self, path, ready):
         """Follows an internal link to path and waits for the element `ready` of that screen."""

@@ -168,6 +168,13 @@ class Session:
         self.cmd("POST", "/actions", {"actions": [{"type": "key", "id": "clavier", "actions": actions}]})
 
     def screenshot(self, path):
+        # Without compositing (the program's rendering where no GPU is present) the driver takes
+        # its picture at the page's next paint, which a still page never makes: a transparent
+        # pixel, there for two frames, gives it one and leaves the picture as it was.
+        self.script("const d = document.createElement('div');"
+                    "d.style.cssText = 'position:fixed;left:0;top:0;width:1px;height:1px;pointer-events:none';"
+                    "document.body.appendChild(d);"
+                    "requestAnimationFrame(() => requestAnimationFrame(() => d.remove()));")
         data = base64.b64decode(self.cmd("GET", "/screenshot"))
         os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "wb") as f:
