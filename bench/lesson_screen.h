@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "own_folders.h"
+
 #include "core/core.h"
 #include "framework/runtime.h"
 #include "web/carnet/carnet.h"
@@ -31,9 +33,8 @@ struct Contexts {
 
 inline Contexts& sample_contexts() {
     static Contexts* contexts = [] {
-        // Saves of the notebook go to a folder of their own.
-        char folder[] = "/tmp/vorla-bench-XXXXXX";
-        setenv("XDG_DATA_HOME", mkdtemp(folder), 1);
+        // Saves of the notebook, and the web view's caches, go to folders of their own.
+        static vorla::bench::OwnFolders folders;
         std::vector<std::pair<std::string, std::string>> files;
         std::string curriculum;
         for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(VORLA_SOURCE_DIR) / "content")) {

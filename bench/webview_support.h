@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "own_folders.h"
 #include "painted_script.h"
 
 extern char** environ;
@@ -30,38 +31,6 @@ extern char** environ;
 namespace vorla::bench {
 
 namespace fs = std::filesystem;
-
-// Points XDG_DATA_HOME, XDG_CACHE_HOME and XDG_CONFIG_HOME of this process and the processes it
-// starts (the web view's own, the GL library's shader cache) at a temporary folder, removed once
-// every child process has ended.
-class OwnFolders {
-public:
-    OwnFolders() {
-        std::string tmpl = (fs::temp_directory_path() / "vorla-bench-XXXXXX").string();
-        if (mkdtemp(tmpl.data()) == nullptr) std::abort();
-        home_ = tmpl;
-        for (const auto& [name, sub] : {std::pair{"XDG_DATA_HOME", "data"}, {"XDG_CACHE_HOME", "cache"}, {"XDG_CONFIG_HOME", "config"}}) {
-            fs::create_directories(home_ / sub);
-            setenv(name, (home_ / sub).c_str(), 1);
-        }
-    }
-    ~OwnFolders() {
-        // The web view's processes end shortly after their window: the folder goes after them.
-        for (int waited = 0; waited < 500; ++waited) {
-            const pid_t pid = waitpid(-1, nullptr, WNOHANG);
-            if (pid < 0 && errno == ECHILD) break;
-            if (pid == 0) usleep(10000);
-        }
-        std::error_code ec;
-        fs::remove_all(home_, ec);
-    }
-    OwnFolders(const OwnFolders&) = delete;
-    OwnFolders& operator=(const OwnFolders&) = delete;
-    const fs::path& path() const { return home_; }
-
-private:
-    fs::path home_;
-};
 
 using Clock = std::chrono::steady_clock;
 
@@ -164,14 +133,10 @@ inline WebKitWebView* window_view() {
     return view;
 }
 
-// Runs `painted` once the page has painted an element matching `selector` with its fonts: the
-// benchmark's own script beside the program's watches the page from its start (painted_script.h),
-// and its report reaches the program as the program's own messages do. Call it before the main
-// loop first runs: the page is loading by then, and the script is in place before its document
-// starts.
-inline void on_painted(WebKitWebView* view, const std::string& selector, std::function<void()> painted) {
+// Runs `heard` at each message the page posts to the benchmark's own handler ("bench").
+inline void on_message(WebKitWebView* view, std::function<void()> heard) {
     WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view);
-    auto* handler = new std::function<void()>(std::move(painted));
+    auto* handler = new std::function<void()>(std::move(heard));
     g_signal_connect_data(content, "script-message-received::bench",
                           G_CALLBACK(+[](WebKitUserContentManager*, WebKitJavascriptResult*, gpointer data) {
                               (*static_cast<std::function<void()>*>(data))();
@@ -180,6 +145,16 @@ inline void on_painted(WebKitWebView* view, const std::string& selector, std::fu
                           +[](gpointer data, GClosure*) { delete static_cast<std::function<void()>*>(data); },
                           GConnectFlags{});
     webkit_user_content_manager_register_script_message_handler(content, "bench");
+}
+
+// Runs `painted` once the page has painted an element matching `selector` with its fonts: the
+// benchmark's own script beside the program's watches the page from its start (painted_script.h),
+// and its report reaches the program as the program's own messages do. Call it before the main
+// loop first runs: the page is loading by then, and the script is in place before its document
+// starts.
+inline void on_painted(WebKitWebView* view, const std::string& selector, std::function<void()> painted) {
+    on_message(view, std::move(painted));
+    WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view);
     const std::string script = "const selector = '" + selector + "';" VORLA_PAINTED_SCRIPT;
     WebKitUserScript* user_script = webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                            WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, nullptr, nullptr);
