@@ -15,7 +15,7 @@ BENCHMARK_CAPTURE(BM_Start, machine, StartVariant{Head::Whole, "first", nullptr}
     ->Name("webview/start_to_first_paint_median")->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Start, defaults, StartVariant{Head::Whole, "first", "gpu"})
     ->Name("webview/start_to_first_paint_gl_defaults_median")->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Start, bare, StartVariant{Head::Bare, "first", nullptr})
+BENCHMARK_CAPTURE(BM_Start, bare, StartVariant{Head::Bare, "first", nullptr, false})
     ->Name("webview/start_to_first_paint_no_head_median")->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

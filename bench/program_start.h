@@ -8,8 +8,8 @@
 // page head, and the root component with the content in the disk cache and the server down. Both
 // report on a pipe once the page has painted what is awaited (on_painted), and the time runs from
 // before the process starts to that report. The program's report also tells where its time went:
-// from the start to main, to registered, to the window made, to the page started (the bridge
-// ready), to the first update applied, and to the paint.
+// from the start to main, to registered, to the window made, to the page loaded (the document and
+// the bridge's script), to the first update the page confirmed, and to the paint.
 
 #include <benchmark/benchmark.h>
 
@@ -46,6 +46,16 @@ enum class Head { Whole, Bare };
                                                    .automation = false});
     const double at_window = us_since(start);
     double at_page = 0, at_first_update = 0;
+    struct Loaded {
+        double* at;
+        long long start;
+    } loaded{&at_page, start};
+    g_signal_connect(window_view(), "load-changed",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+                         auto* l = static_cast<Loaded*>(data);
+                         if (event == WEBKIT_LOAD_FINISHED && *l->at == 0) *l->at = us_since(l->start);
+                     }),
+                     &loaded);
     on_painted(window_view(), selector, [&] {
         std::string line;
         for (double t : {at_main, at_registered, at_window, at_page, at_first_update, us_since(start)})
@@ -57,7 +67,6 @@ enum class Head { Whole, Bare };
     framework::GLibLoop loop;
     framework::Runtime runtime(shell, loop);
     shell.on_event([&](const framework::PageEvent& event) {
-        if (event.kind == framework::PageEvent::Kind::Reloaded && at_page == 0) at_page = us_since(start);
         if (event.kind == framework::PageEvent::Kind::Applied && at_first_update == 0) at_first_update = us_since(start);
         runtime.dispatch(event);
     });
@@ -82,10 +91,11 @@ struct StartVariant {
     Head head = Head::Whole;
     std::string screen;                 // the child's name of what it shows
     const char* rendering = nullptr;    // VORLA_GL for both processes, or the machine's choice
+    bool goal = true;                   // the program's own start (not a comparison)
 };
 
-// Samples pairs of starts, the floor's and the program's, and states the goal: the program within
-// 1.1 times the floor. Counters: the medians of both, the program's phases (microseconds from
+// Samples pairs of starts, the floor's and the program's, and states the goal of the program's own
+// start: within 1.1 times the floor. Counters: the medians of both, the program's phases (microseconds from
 // the start) and the floor's (to main, GTK started, view made).
 inline void start_pairs(benchmark::State& state, const StartVariant& variant) {
     CachedContent cached;
@@ -122,7 +132,7 @@ inline void start_pairs(benchmark::State& state, const StartVariant& variant) {
     if (ours_us.empty()) return;
     state.counters["measured_us"] = median(ours_us);
     state.counters["floor_us"] = median(floor_us);
-    state.counters["goal_ratio"] = 1.1;
+    if (variant.goal) state.counters["goal_ratio"] = 1.1;
     state.counters["max_us"] = *std::max_element(ours_us.begin(), ours_us.end());
     const char* names[] = {"main_us", "registered_us", "window_us", "page_us", "first_update_us", "painted_us"};
     for (std::size_t i = 0; i < phases.size(); ++i) state.counters[names[i]] = median(phases[i]);

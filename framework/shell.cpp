@@ -128,6 +128,7 @@ struct Shell::Impl {
     // stay with the whole update that the page asks for once its bridge runs.
     std::optional<std::string> first_page;
     bool served = false;                   // the view has asked for its document
+    guint asking = 0;                      // a whole page asked for, to serve instead of a change
     WebKitWebContext* context = nullptr;
     GtkWidget* window = nullptr;
     WebKitWebView* view = nullptr;
@@ -425,6 +426,7 @@ Shell::Shell(WindowConfig config) : impl_(std::make_unique<Impl>(std::move(confi
 }
 
 Shell::~Shell() {
+    if (impl_->asking != 0) g_source_remove(impl_->asking);
     g_cancellable_cancel(impl_->closing);
     if (impl_->window) gtk_widget_destroy(impl_->window);
     g_object_unref(impl_->context);
@@ -437,12 +439,23 @@ void Shell::show(const PageUpdate& update) {
     if (!impl_->ready || !impl_->view) {
         // The page is not there: it will ask for the whole page; the scripts still run once.
         impl_->pending.insert(impl_->pending.end(), update.scripts.begin(), update.scripts.end());
-        // Only a whole page can be served as it is; a change after it waits for the page.
+        // Only a whole page can be served as it is: a change is answered with a whole page, as
+        // the page itself would ask for once there.
         if (!impl_->served) {
-            if (update.whole && update.patches.size() == 1 && update.patches[0].component == 0)
+            if (update.whole && update.patches.size() == 1 && update.patches[0].component == 0) {
                 impl_->first_page = update.patches[0].html;
-            else
+            } else {
                 impl_->first_page.reset();
+                if (impl_->asking == 0)
+                    impl_->asking = g_idle_add(
+                        +[](gpointer data) -> gboolean {
+                            auto* impl = static_cast<Impl*>(data);
+                            impl->asking = 0;
+                            if (!impl->served) impl->emit(PageEvent{.kind = PageEvent::Kind::Reloaded});
+                            return G_SOURCE_REMOVE;
+                        },
+                        impl_.get());
+            }
         }
         return;
     }
