@@ -4,7 +4,7 @@
  * its microseconds from the parent's start of it to main, to GTK started, to the view made, and to
  * the first paint of the line, as the page reports it (painted_script.h).
  *
- *   webview_floor FD FORK_NS software|default
+ *   webview_floor FD START_NS software|default
  */
 
 #include <gtk/gtk.h>

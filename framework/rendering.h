@@ -1,8 +1,9 @@
 #pragma once
 
 // How the window draws. Where OpenGL runs only in software (no GPU, as on many school machines),
-// GTK without GL and the web view without its compositing start sooner and paint the same pixels;
-// where a GPU is present the defaults of GTK and the web view stay.
+// GTK without GL and the web view without its compositing start sooner and look the same (only the
+// smoothing of some curved edges differs by a shade); where a GPU is present the defaults of GTK
+// and the web view stay.
 
 #include <filesystem>
 #include <string>
