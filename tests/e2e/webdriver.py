@@ -170,12 +170,18 @@ class Session:
     def screenshot(self, path):
         # Without compositing (the program's rendering where no GPU is present) the driver takes
         # its picture at the page's next paint, which a still page never makes: a transparent
-        # pixel, there for two frames, gives it one and leaves the picture as it was.
-        self.script("const d = document.createElement('div');"
+        # pixel moving at every frame keeps the page painting until the picture is taken, and
+        # leaves the picture as it was.
+        self.script("const d = document.createElement('div'); d.id = '__painting';"
                     "d.style.cssText = 'position:fixed;left:0;top:0;width:1px;height:1px;pointer-events:none';"
                     "document.body.appendChild(d);"
-                    "requestAnimationFrame(() => requestAnimationFrame(() => d.remove()));")
-        data = base64.b64decode(self.cmd("GET", "/screenshot"))
+                    "const step = () => { if (!d.isConnected) return;"
+                    "  d.style.left = d.style.left === '0px' ? '1px' : '0px'; requestAnimationFrame(step); };"
+                    "requestAnimationFrame(step);")
+        try:
+            data = base64.b64decode(self.cmd("GET", "/screenshot"))
+        finally:
+            self.script("const d = document.getElementById('__painting'); if (d) d.remove();")
         os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "wb") as f:
             f.write(data)
