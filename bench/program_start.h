@@ -58,8 +58,9 @@ enum class Head { Whole, Bare };
                      &loaded);
     on_painted(window_view(), selector, [&] {
         std::string line;
+        // Whole microseconds: the window's locale may write a decimal comma.
         for (double t : {at_main, at_registered, at_window, at_page, at_first_update, us_since(start)})
-            line += std::to_string(t) + " ";
+            line += std::to_string(static_cast<long long>(t)) + " ";
         line += "\n";
         (void)!write(fd, line.data(), line.size());
         _exit(0);
