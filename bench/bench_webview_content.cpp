@@ -4,23 +4,13 @@
 
 #include "program_start.h"
 
-namespace {
-
 using vorla::bench::Head;
+using vorla::bench::start_pairs;
 using vorla::bench::StartVariant;
 
-void BM_Content(benchmark::State& state, StartVariant variant) { vorla::bench::start_pairs(state, variant); }
-
-BENCHMARK_CAPTURE(BM_Content, machine, StartVariant{Head::Whole, "content", nullptr})
+BENCHMARK_CAPTURE(start_pairs, machine, StartVariant{Head::Whole, "content", nullptr})
     ->Name("webview/start_to_painted_content_median")->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Content, defaults, StartVariant{Head::Whole, "content", "gpu"})
+BENCHMARK_CAPTURE(start_pairs, defaults, StartVariant{Head::Whole, "content", "gpu"})
     ->Name("webview/start_to_painted_content_gl_defaults_median")->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (vorla::bench::is_child(argc, argv)) vorla::bench::run_child(argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-}
+int main(int argc, char** argv) { return vorla::bench::start_main(argc, argv); }

@@ -143,4 +143,13 @@ inline void start_pairs(benchmark::State& state, const StartVariant& variant) {
     state.counters["page_head_bytes"] = static_cast<double>(variant.head == Head::Whole ? page_head_style().size() : 0);
 }
 
+// The main of a start benchmark program: the child's start when asked for, else the benchmarks.
+inline int start_main(int argc, char** argv) {
+    if (is_child(argc, argv)) run_child(argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
 }  // namespace vorla::bench
