@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "own_folders.h"
+
 #include "core/core.h"
 #include "framework/runtime.h"
 #include "web/carnet/carnet.h"
@@ -45,12 +47,8 @@ inline std::vector<std::pair<std::string, std::string>> content_files() {
 // Ready content signals read from the files, with an empty notebook whose saves go to a folder of
 // their own.
 inline Contexts* contexts_of(std::vector<std::pair<std::string, std::string>> files) {
-    static const bool folder = [] {
-        char name[] = "/tmp/vorla-bench-XXXXXX";
-        setenv("XDG_DATA_HOME", mkdtemp(name), 1);
-        return true;
-    }();
-    (void)folder;
+    // Saves of the notebook, and the web view's caches, go to folders of their own.
+    static vorla::bench::OwnFolders folders;
     std::string curriculum;
     for (const auto& [name, text] : files)
         if (name == "curriculum.json") curriculum = text;
