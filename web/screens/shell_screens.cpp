@@ -1,6 +1,9 @@
 #include "framework/runtime.h"
 #include "web/screens/screens.h"
+#include "web/screens/classe/classe.h"
+#include "web/screens/hall/hall.h"
 #include "web/screens/lecon/lecon.h"
+#include "web/screens/recitation/recitation.h"
 
 namespace vorla {
 
@@ -40,18 +43,17 @@ Node attente_programme() {
     if (auto gate = content_gate(contenu.curriculum.read(), "le programme")) return std::move(*gate);
     return framework::empty();
 }
-Node HallEnAttente() { return attente_programme(); }
-Node ClasseEnAttente(const ClasseProps&) { return attente_programme(); }
 Node CurriculumEnAttente(const CurriculumProps&) { return attente_programme(); }
 
 }  // namespace
 
 ScreenTable app_screens() {
     ScreenTable screens = default_screens();
-    screens.hall = HallEnAttente;
-    screens.classe = ClasseEnAttente;
+    screens.hall = Hall;
+    screens.classe = Classe;
     screens.curriculum = CurriculumEnAttente;
     screens.lecon = Lecon;
+    screens.recitation = Recitation;
     return screens;
 }
 
