@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "framework/runtime.h"
-#include "framework/shell.h"
+#include "webview_page.h"
 
 using namespace vorla::framework;
 
@@ -86,50 +86,18 @@ std::size_t elements_in(const std::string& html) {
     return n;
 }
 
-// Passes updates to the window and remembers the last one sent.
-struct Counting final : PageHost {
-    explicit Counting(Shell& s) : shell(s) {}
-    void show(const PageUpdate& u) override {
-        sent = u.generation;
-        shell.show(u);
-    }
-    Shell& shell;
-    std::uint64_t sent = 0;
-};
-
-void run(benchmark::State& state, Node (*page)()) {
+void run(benchmark::State& state, Node (*root)()) {
     Screen screen;
     screen.rows = static_cast<int>(state.range(0));
     g_screen = &screen;
-    Shell window(WindowConfig{.title = "bench", .maximized = true, .head_style = "", .assets = {}, .automation = false});
-    Counting host(window);
-    GLibLoop loop;
-    Runtime runtime(host, loop);
-    std::uint64_t applied = 0;
-    window.on_event([&](const PageEvent& event) {
-        if (event.kind == PageEvent::Kind::Applied) applied = std::max(applied, event.generation);
-        runtime.dispatch(event);
-    });
-    runtime.mount(component(page));
-    window.present();
-    const auto wait_applied = [&](std::uint64_t before) {
-        while (host.sent == before || applied < host.sent) g_main_context_iteration(nullptr, TRUE);
-    };
-    wait_applied(0);
-    const auto whole = runtime.whole_page().patches.at(0).html;
+    vorla::bench::WebviewPage page(component(root));
+    const auto whole = page.runtime().whole_page().patches.at(0).html;
     std::vector<double> samples;
     for (auto _ : state) {
-        const auto before = host.sent;
-        const auto start = g_get_monotonic_time();
-        window.eval("document.getElementById('b').click()");
-        wait_applied(before);
-        const double us = static_cast<double>(g_get_monotonic_time() - start);
-        samples.push_back(us);
-        state.SetIterationTime(us / 1e6);
+        samples.push_back(page.timed("document.getElementById('b').click()"));
+        state.SetIterationTime(samples.back() / 1e6);
     }
-    std::sort(samples.begin(), samples.end());
-    state.counters["measured_us"] = samples[static_cast<std::size_t>(0.95 * static_cast<double>(samples.size() - 1))];
-    state.counters["p50_us"] = samples[samples.size() / 2];
+    vorla::bench::report_p95(state, std::move(samples));
     state.counters["elements"] = static_cast<double>(elements_in(whole));
     g_screen = nullptr;
 }

@@ -108,11 +108,14 @@ Node ClassePage(const ClassePageProps& props) {
 }  // namespace
 
 std::vector<std::string> subject_item_keys(const CurriculumDoc& doc, std::string_view level, std::string_view subject) {
-    std::vector<std::string> keys;
     std::string group(level);
     group += '/';
     group += subject;
-    for (const SubjectLesson& row : subject_lessons(doc, group)) keys.push_back(lesson_item_key(level, subject, row.code));
+    // The rows of subject_lessons in their order, without copying their chapters.
+    std::vector<std::string> keys;
+    for (const DomainUi& domain : subject_domains(doc, group))
+        for (const ChapterUi& chapter : domain.chapters)
+            for (const LessonRefUi& lesson : chapter.lessons) keys.push_back(lesson_item_key(level, subject, lesson.code));
     return keys;
 }
 
@@ -147,7 +150,8 @@ Node TeacherCard(const TeacherCardProps& props) {
         face.push_back(div({.cls = "flex flex-col gap-1 px-5 py-4"}, " ",
                            span({.cls = "block font-bold font-heading text-3xl"}, l.label), " ",
                            span({.cls = "block text-muted-foreground text-sm"}, l.cycle + " · " + l.age)));
-        face.push_back(span({.cls = "block border-t px-5 py-3 text-muted-foreground text-xs"}, " ",
+        face.push_back(" ");
+        face.push_back(span({.cls = "block border-t px-5 py-3 text-muted-foreground text-xs"},
                             "Cliquer pour retourner la carte"));
     } else {
         face.push_back(div({.cls = "flex flex-col gap-1 bg-nuit px-5 py-4 text-white"},
