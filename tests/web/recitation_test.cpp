@@ -105,14 +105,18 @@ TEST(RecitationGate, ATextThatTheClassDoesNotHaveSendsThePupilToTheClassPage) {
         {"a file that is no texts document", "/classe/cm1/recitation/corbeau",
          std::string(R"({"texts":[{"key":"corbeau","title":"T","level":"cm1"}]})")},
     };
+    const Carnet before{{"cm1/francais/recitation/corbeau"},
+                        {{"cm1/francais/recitation/corbeau", {LessonAttempt{"2026-01-01T00:00:00.000Z", 0, 3, {}}}}}};
     for (const Case& c : cases) {
         RecitationHarness h;
+        h.carnet.set(before);
         if (c.file) h.served.files["recitations.json"] = *c.file;
         else h.served.files.erase("recitations.json");
         h.open(c.path);
         EXPECT_EQ(h.d.path(), "/classe/cm1") << c.what;
         EXPECT_EQ(h.d.runtime().history().entries(), (std::vector<std::string>{"/hall", "/classe/cm1"})) << c.what;
         EXPECT_EQ(h.d.find("h1").text, "Classe de CM1") << c.what;
+        EXPECT_EQ(h.carnet.peek(), before) << c.what << ": nothing of the notebook is lost";
     }
 }
 
