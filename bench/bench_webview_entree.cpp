@@ -26,7 +26,7 @@ void BM_ClassPageClick(benchmark::State& state, bool with_large, const char* cli
     for (auto _ : state) {
         samples.push_back(page.timed(click));
         state.SetIterationTime(samples.back() / 1e6);
-        page.run_for(50 * 1000);
+        page.run_for(250 * 1000);  // a pupil's pace: the page painted and its transitions ended
     }
     vorla::bench::report_p95(state, std::move(samples));
     state.counters["goal"] = 16000;
