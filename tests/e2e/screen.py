@@ -3,8 +3,9 @@ find elements as a pupil (and a screen reader) does, by role, accessible name, l
 by styling classes or child positions, wait for a text, and read the notebook file."""
 import json
 import os
+import shutil
 
-from webdriver import ELEMENT, ProgramTest, wait_for
+from webdriver import ELEMENT, SOURCE, ProgramTest, wait_for
 
 # The page's elements of each role, and the accessible name a pupil reads on them: the aria-label,
 # else the text shown, as written (without what the style sheet hides, such as the short labels of
@@ -112,6 +113,19 @@ class ScreenTest(ProgramTest):
             return None
         with open(path, encoding="utf-8") as f:
             return json.load(f)
+
+    def sample_content_with(self, name, change):
+        """A folder of this test's own holding the sample content, its JSON file `name` changed
+        in place by change(document); for content_folder."""
+        folder = os.path.join(self.home, "contenu")
+        shutil.copytree(os.path.join(SOURCE, "content"), folder)
+        path = os.path.join(folder, name)
+        with open(path, encoding="utf-8") as f:
+            document = json.load(f)
+        change(document)
+        with open(path, "w", encoding="utf-8") as f:
+            json.dump(document, f, ensure_ascii=False)
+        return folder
 
     # ---- pictures ----------------------------------------------------------------------------
 

@@ -2,7 +2,8 @@
 
 // A screen under the program's router with the program's own contexts (provide_program_contexts,
 // as the root gives them) over the driver's virtual loop: content set from files given as texts
-// (or left loading, or failed) instead of being fetched, a notebook whose saves go to a temporary
+// (or left loading, or failed) instead of being fetched, the files the screens fetch themselves
+// served from memory (served.files), a notebook whose saves go to a temporary
 // state folder, the household (pupils and schools set ready by the test), the assistant's flag,
 // and the program's clock on the driver's virtual clock. Tests of every screen start from here:
 //
@@ -50,6 +51,7 @@ struct ScreenHarness {
         ScreenHarness* f = props.fixture;
         f->contexts = provide_program_contexts(ContextSources{
             .fetch = {},
+            .screen_fetch = f->served.fetch(),
             .clock = ClockCtx{[f] { return f->now(); },
                               [f] {
                                   return platform::rfc3339(
@@ -59,6 +61,7 @@ struct ScreenHarness {
     }
 
     explicit ScreenHarness(ScreenTable table = app_screens()) : screens(table) {
+        served.loop = &d.loop();
         d.mount(framework::component(Root, RootProps{this}));
         curriculum = contexts.contenu.curriculum;
         registry = contexts.contenu.registry;
@@ -148,6 +151,8 @@ struct ScreenHarness {
     EnvVar data{"XDG_DATA_HOME", dir.path().string()};
     std::uint64_t clock_base = 1'797'000'000'000;  // 2026-12-11
     ScreenTable screens;
+    // The files that the screens fetch themselves (the texts to recite), by name.
+    FakeContent served;
     ProgramContexts contexts;  // as the root made them
     framework::testing::Driver d;
     // The contexts' signals most tests set or read.
