@@ -87,6 +87,13 @@ class ScreenTest(ProgramTest):
         """Waits for an element of the role named `name`, and gives it."""
         return wait_for(lambda: self.by_role(role, name), what=f"{role} {name!r}", seen=lambda: self.names(role))
 
+    def wait_starting(self, role, prefix):
+        """Waits for the first element of the role whose accessible name starts with prefix."""
+        found = wait_for(lambda: self.script("return byRole(arguments[0], null)"
+                                             ".find(e => nameOf(e).startsWith(arguments[1])) || null;", role, prefix),
+                         what=f"a {role} starting {prefix!r}", seen=lambda: self.names(role))
+        return found[ELEMENT]
+
     def wait_text(self, text):
         """Waits for the text to be shown anywhere on the screen."""
         return wait_for(lambda: text in self.page_text(), what=f"the text {text!r}", seen=self.page_text)

@@ -13,7 +13,7 @@ from webdriver import ELEMENT, SOURCE, wait_for
 ENTER = "\ue007"
 ALT = "\ue00a"
 LEFT = "\ue012"
-SCIENCES = ("6e", "sciences", "Sciences et technologie")
+SCIENCES = ("Collège", "6e", "Sciences et technologie")
 TEST_KEY = "6e/sciences/test/all"
 
 
@@ -43,10 +43,16 @@ class SubjectRoadTest(ScreenTest):
 
     # ---- moving ------------------------------------------------------------------------------
 
-    def enter_subject(self, level, subject, title):
-        """The subject page of a class, as a pupil reaches it (by its route until the hall and the
-        class page lead there by clicks)."""
-        self.open_route(f"/classe/{level}/{subject}")
+    def enter_subject(self, school, label, title):
+        """The subject page of a class, as a pupil reaches it: from the hall, the school's button,
+        the class card, the subject's card opened, and its link to the lessons."""
+        s = self.session
+        self.wait_role("heading", "Les écoles")
+        s.click(self.wait_starting("button", school))
+        s.click(self.wait_starting("link", label + " "))
+        self.wait_role("heading", "Classe de " + label)
+        s.click(self.wait_starting("button", title))
+        s.click(self.wait_starting("link", "Ouvrir les "))
         return self.wait_listing(title)
 
     def wait_listing(self, title):
@@ -98,8 +104,8 @@ class SubjectRoadTest(ScreenTest):
 
     def test_a_subject_test_answered_to_its_board_marks_lessons_done(self):
         s = self.session
-        level, subject, title = SCIENCES
-        heading = self.enter_subject(level, subject, title)
+        school, label, title = SCIENCES
+        heading = self.enter_subject(school, label, title)
         self.assertEqual(heading, f"{title} — les 4 leçons")
         self.assertIn("1/4", self.page_text())
         self.assertEqual(self.rows(), [["6S-01Les états de l'eau", False], ["6S-03Mélanges et solutions", False],
@@ -205,7 +211,7 @@ class SubjectRoadTest(ScreenTest):
 
     def test_a_chapter_test_stopped_records_nothing_and_an_unknown_subject_leaves(self):
         s = self.session
-        self.enter_subject("cm1", "maths", "Mathématiques")
+        self.enter_subject("École primaire", "CM1", "Mathématiques")
         card = self.script("const h = byRole('heading', 'N2 · Fractions et décimaux')[0]; return h.closest('article');")[ELEMENT]
         # The buttons show once the exercises are read.
         button = wait_for(lambda: self.by_role("button", "Test", within=card), what="the chapter's Test button")
@@ -232,8 +238,8 @@ class SubjectRoadTest(ScreenTest):
 
         # An unknown subject key: the class page takes its place, and one Back leaves it.
         self.open_route("/classe/cm1/inconnue")
-        wait_for(lambda: not any(h.startswith("Mathématiques — les ") for h in self.names("heading")),
-                 what="the class page in place of the unknown subject", seen=lambda: self.names("heading"))
+        self.wait_role("heading", "Classe de CM1")
+        self.assertFalse(any(h.startswith("Mathématiques — les ") for h in self.names("heading")))
         self.back()
         self.wait_listing("Mathématiques")
 

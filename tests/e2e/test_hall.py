@@ -14,15 +14,8 @@ LEFT = "\ue012"
 class WayIn(ScreenTest):
     """The helpers of the way in."""
 
-    def starting(self, role, text):
-        """Waits for the first element of the role whose accessible name starts with text."""
-        found = wait_for(lambda: self.script("return byRole(arguments[0], null)"
-                                             ".find(e => nameOf(e).startsWith(arguments[1])) || null;", role, text),
-                         what=f"a {role} starting {text!r}", seen=lambda: self.names(role))
-        return found[ELEMENT]
-
     def link_starting(self, text):
-        return self.starting("link", text)
+        return self.wait_starting("link", text)
 
     def teacher_card(self):
         return self.session.script("return document.querySelector('button[aria-pressed]');")[ELEMENT]
@@ -98,11 +91,11 @@ class WayInRoadTest(WayIn):
         wait_for(lambda: "Cliquer pour retourner la carte" in self.page_text(), what="the front of the card again")
 
         # A subject opened, and its lessons reached.
-        maths = self.starting("button", "Mathématiques")
+        maths = self.wait_starting("button", "Mathématiques")
         self.assertEqual(self.attribute(maths, "aria-expanded"), "false")
         s.click(maths)
         self.wait_text("Ce qu'on vise cette année")
-        maths = self.starting("button", "Mathématiques")
+        maths = self.wait_starting("button", "Mathématiques")
         self.assertEqual(self.attribute(maths, "aria-expanded"), "true")
         others = self.script("return [...document.querySelectorAll('button[aria-expanded]')]"
                              ".map(b => b.getAttribute('aria-expanded'));")
