@@ -1,4 +1,5 @@
 #include "framework/runtime.h"
+#include "web/ostrel/ostrel.h"
 #include "web/screens/screens.h"
 #include "web/screens/lecon/lecon.h"
 
@@ -52,6 +53,7 @@ ScreenTable app_screens() {
     screens.classe = ClasseEnAttente;
     screens.curriculum = CurriculumEnAttente;
     screens.lecon = Lecon;
+    screens.assistant = OstrelCoin;
     return screens;
 }
 
