@@ -19,8 +19,8 @@ Content modes, for one file name or "*" for every file:
     slow            the file after a pause of delay_ms (default 1500)
 
 Assistant modes: awake (default), asleep (the wake check says false, a question gets 503 with
-"ostrel-endormi" in an HTML page), 500, 503 (without the marker), hang, hold (a question waits
-for the next mode and is answered as that mode says; the wake check answers as awake).
+"ostrel-endormi" in an HTML page), 500, 503 (without the marker), hang, hold (a request waits for
+the next mode and is answered as that mode says).
 
 Awake, a question gets three lines: the question repeated, the lesson named (when the request names
 one), and a hint with markup-looking text ("<b>"), which the program shows as it is.
@@ -159,14 +159,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     # ---- assistant -----------------------------------------------------------------------------
 
-    def assistant_mode(self):
-        with self.state.lock:
-            return self.state.assistant
-
     def wake_check(self):
-        mode = self.assistant_mode()
-        if mode == "hold":
-            mode = "awake"
+        mode = self.held_mode()
         if mode == "hang":
             return self.hang()
         if mode in ("500", "503"):
@@ -174,7 +168,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         return self.reply(200, json.dumps({"awake": mode == "awake"}), "application/json")
 
     def held_mode(self):
-        """The mode once no longer holding (a question held waits for the next mode)."""
+        """The mode once no longer holding (a request held waits for the next mode)."""
         end = time.monotonic() + HANG_LIMIT_S
         with self.state.lock:
             while self.state.assistant == "hold" and not self.state.stopping.is_set() and time.monotonic() < end:

@@ -115,19 +115,21 @@ class DevserverTest(unittest.TestCase):
         self.assertEqual(status, 503)
         self.assertNotIn("ostrel-endormi", text)
 
-    def test_a_held_question_is_answered_as_the_next_mode_says(self):
+    def test_a_held_request_is_answered_as_the_next_mode_says(self):
         self.addCleanup(self.fetch, "/_devserver/reset", b"{}")
         question = json.dumps({"messages": [{"role": "user", "text": "Tu es là ?"}]}).encode()
         self.control("assistant", {"mode": "hold"})
-        self.assertEqual(self.fetch("/api/ostrel"), (200, '{"awake": true}'))
         replies = []
-        asking = threading.Thread(target=lambda: replies.append(self.fetch("/api/ostrel", question)))
-        asking.start()
+        asking = [threading.Thread(target=lambda: replies.append(self.fetch("/api/ostrel", question))),
+                  threading.Thread(target=lambda: replies.append(self.fetch("/api/ostrel")))]
+        for t in asking:
+            t.start()
         time.sleep(0.3)
         self.assertEqual(replies, [], "held")
         self.control("assistant", {"mode": "503"})
-        asking.join(10)
-        self.assertEqual(replies, [(503, "devserver: status 503")])
+        for t in asking:
+            t.join(10)
+        self.assertEqual(replies, [(503, "devserver: status 503")] * 2)
 
     def test_assistant_stand_in(self):
         status, text = self.fetch("/api/ostrel")

@@ -128,9 +128,10 @@ Node OstrelPanneau(const OstrelPanneauProps& props) {
                     .on_click = [latest] { panel_close_click(latest); }},
                    icon("X", "size-4"))),
         context_line(props),
-        // Reversed, so that the newest message stays in view as the conversation grows.
+        // Reversed, so that the newest message stays in view as the conversation grows; a word
+        // longer than a bubble breaks rather than widening it.
         div({.cls = "flex min-h-0 flex-1 flex-col-reverse overflow-y-auto px-4 py-3"},
-            element("div", {}, std::move(thread))),
+            element("div", {.cls = "break-words"}, std::move(thread))),
         form({.cls = "flex items-center gap-2 border-t p-3", .on_submit = [latest](const FormValues&) { panel_submit(latest); }},
              input({.cls = "min-w-0 flex-1 rounded-md border bg-background px-3 py-2 text-sm focus:outline-none "
                            "focus:ring-2 focus:ring-ostrel",
@@ -138,7 +139,10 @@ Node OstrelPanneau(const OstrelPanneauProps& props) {
                               {"placeholder", "Qu'est-ce que tu ne comprends pas ?"},
                               {"value", props.question},
                               {"maxlength", "600"}},
-                    .on_input = [latest](const std::string& value) { panel_input(latest, value); }}),
+                    .on_input = [latest](const std::string& value) { panel_input(latest, value); },
+                    // The program empties the field when it takes the question, and otherwise shows
+                    // what it heard from it: the page keeps what the pupil typed since.
+                    .force_value = true}),
              button(std::move(send), icon("ArrowRight", "size-4"))));
 }
 
