@@ -416,18 +416,50 @@ TEST(OstrelSending, EnterOrAClickWhileOstrelThinksKeepsTheQuestionAndSendsNothin
     }
 }
 
-TEST(OstrelSending, TwoEntersBeforeTheProgramRunsSendOneQuestion) {
-    Coin c;
-    c.assistant.chat_replies.push_back({reply(200, "Oui."), 500});
-    c.click_ticket();
-    c.type("Une fois");
-    const Found field = c.field();
-    for (int i = 0; i < 2; ++i)
-        c.d.runtime().dispatch(framework::PageEvent{.kind = framework::PageEvent::Kind::Submit, .handler = field.submit_handler});
-    c.d.run_until_idle();
-    c.d.advance(500);
-    EXPECT_EQ(c.assistant.chat_bodies.size(), 1u);
-    EXPECT_EQ(c.dialog().bubbles, (std::vector<std::pair<std::string, std::string>>{{kUser, "Une fois"}, {kAssistant, "Oui."}}));
+// Keys and Enter can all reach the program before it renders again (a busy machine, a fast typist):
+// the send button's rule is judged on what was typed and sent by then.
+TEST(OstrelSending, EventsThatReachTheProgramBeforeItRendersAgain) {
+    struct Event {
+        bool submit;
+        std::string value;  // of an input
+    };
+    struct Case {
+        const char* name;
+        std::vector<Event> events;
+        std::vector<std::string> sent;
+        std::string field;
+    };
+    const Event enter{true, {}};
+    const auto key = [](std::string v) { return Event{false, std::move(v)}; };
+    const std::vector<Case> cases = {
+        {"typed, then Enter", {key("Q"), enter}, {"Q"}, ""},
+        {"Enter twice", {key("Une fois"), enter, enter}, {"Une fois"}, ""},
+        {"typed again while Ostrel thinks, then Enter", {key("Q"), enter, key("R"), enter}, {"Q"}, "R"},
+        {"blanks, then Enter", {key("  "), enter}, {}, "  "},
+        {"typed and erased, then Enter", {key("Q"), key(""), enter}, {}, ""},
+        {"601 characters, then Enter", {key(std::string(601, 'x')), enter}, {}, std::string(601, 'x')},
+    };
+    for (const Case& k : cases) {
+        on_both_pages([&](Coin& c) {
+            SCOPED_TRACE(k.name);
+            c.assistant.chat_replies.push_back({reply(200, "Oui."), 500});
+            c.click_ticket();
+            const Found field = c.field();
+            for (const Event& e : k.events)
+                c.d.runtime().dispatch(
+                    e.submit ? framework::PageEvent{.kind = framework::PageEvent::Kind::Submit, .handler = field.submit_handler}
+                             : framework::PageEvent{.kind = framework::PageEvent::Kind::Input,
+                                                    .handler = field.input_handler,
+                                                    .value = e.value});
+            c.d.run_until_idle();
+            std::vector<std::string> sent;
+            for (const std::string& body : c.assistant.chat_bodies) sent.push_back(body);
+            std::vector<std::string> want;
+            for (const std::string& q : k.sent) want.push_back(R"({"messages":[{"role":"user","text":")" + q + R"("}]})");
+            EXPECT_EQ(sent, want);
+            EXPECT_EQ(c.dialog().field, k.field);
+        });
+    }
 }
 
 // The question goes out with the lesson in view when it is sent: a question typed on one lesson and

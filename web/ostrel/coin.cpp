@@ -1,6 +1,7 @@
 // The assistant's ticket, floating at the bottom right of every screen, and the chat dialog it
 // opens above itself.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -28,22 +29,37 @@ constexpr const char* kAvatar = "/ostrel.png";
 
 // ---- The dialog --------------------------------------------------------------------------------
 
-// The dialog's handlers read the props of its latest render, never those their own render saw: an
-// Enter from a page that still shows the send button enabled, reaching the program once Ostrel is
-// thinking, does nothing and leaves the question in the field (sending would empty the field and
-// drop the question).
-using Panneau = framework::Latest<OstrelPanneauProps>;
+// What the dialog's handlers act on. They read the props of the dialog's latest render, never those
+// their own render saw: an Enter from a page that still shows the send button enabled, reaching the
+// program once Ostrel is thinking, does nothing and leaves the question in the field (sending would
+// empty the field and drop the question). The send button's rule is judged on the question and the
+// busy flag as that render gave them, brought up to date by each input heard and each send made
+// since: keys typed and Enter can all reach the program before it renders again.
+struct Sending {
+    bool busy = false;
+    std::string question;
+};
 
-void panel_close_click(const Panneau& latest) { latest->on_close(); }
+struct Panneau {
+    framework::Latest<OstrelPanneauProps> props;
+    std::shared_ptr<Sending> sending;
+};
+
+void panel_close_click(const Panneau& p) { p.props->on_close(); }
 
 // The page never submits the form itself (the page prevents every submit of the program's forms);
 // Enter posts it even while the send button is disabled, so the button's rule is checked here.
-void panel_submit(const Panneau& latest) {
-    if (!can_send(latest->busy, latest->question)) return;
-    latest->on_send();
+void panel_submit(const Panneau& p) {
+    Sending& s = *p.sending;
+    if (!can_send(s.busy, s.question)) return;
+    s = Sending{.busy = true, .question = {}};  // the question leaves the field; Ostrel thinks
+    p.props->on_send();
 }
 
-void panel_input(const Panneau& latest, const std::string& value) { latest->on_input(value); }
+void panel_input(const Panneau& p, const std::string& value) {
+    p.sending->question = value;
+    p.props->on_input(value);
+}
 
 struct StatusLine {
     const char* text;
@@ -96,7 +112,8 @@ Node Conversation(const ConversationProps& props) {
 
 Node OstrelPanneau(const OstrelPanneauProps& props) {
     using namespace framework;
-    const Panneau latest = use_latest(props);
+    const Panneau latest{use_latest(props), use_signal_with([] { return std::make_shared<Sending>(); }).peek()};
+    *latest.sending = Sending{.busy = props.busy, .question = props.question};
     const StatusLine status = status_line(props.status);
 
     Attrs send{.cls = "flex size-9 flex-none items-center justify-center rounded-md bg-ostrel text-white "
