@@ -15,6 +15,7 @@
 
 #include "framework/runtime.h"
 #include "framework/shell.h"
+#include "webview_page.h"
 
 using namespace vorla::framework;
 
@@ -86,16 +87,7 @@ std::size_t elements_in(const std::string& html) {
     return n;
 }
 
-// Passes updates to the window and remembers the last one sent.
-struct Counting final : PageHost {
-    explicit Counting(Shell& s) : shell(s) {}
-    void show(const PageUpdate& u) override {
-        sent = u.generation;
-        shell.show(u);
-    }
-    Shell& shell;
-    std::uint64_t sent = 0;
-};
+using webview_bench::Counting;
 
 void run(benchmark::State& state, Node (*page)()) {
     Screen screen;

@@ -15,20 +15,11 @@
 #include "framework/runtime.h"
 #include "framework/shell.h"
 #include "lesson_screen.h"
+#include "webview_page.h"
 
 using namespace vorla::framework;
 
 namespace {
-
-struct Counting final : PageHost {
-    explicit Counting(Shell& s) : shell(s) {}
-    void show(const PageUpdate& u) override {
-        sent = u.generation;
-        shell.show(u);
-    }
-    Shell& shell;
-    std::uint64_t sent = 0;
-};
 
 constexpr const char* kClickText =
     "for (const b of document.querySelectorAll('button'))"
@@ -41,53 +32,31 @@ std::string click_text(const std::string& text) {
 
 void BM_AnswerClickToPatchedPage(benchmark::State& state) {
     lesson_bench::sample_contexts();
-    Shell window(WindowConfig{.title = "bench", .maximized = true, .head_style = "", .assets = {}, .automation = false});
-    Counting host(window);
-    GLibLoop loop;
-    Runtime runtime(host, loop);
-    std::uint64_t applied = 0;
-    window.on_event([&](const PageEvent& event) {
-        if (event.kind == PageEvent::Kind::Applied) applied = std::max(applied, event.generation);
-        runtime.dispatch(event);
-    });
-    runtime.mount(component(lesson_bench::Root, lesson_bench::RootProps{}));
-    window.present();
-    const auto wait_applied = [&](std::uint64_t before) {
-        while (host.sent == before || applied < host.sent) g_main_context_iteration(nullptr, TRUE);
-    };
-    const auto run_for = [&](gint64 us) {
-        const gint64 end = g_get_monotonic_time() + us;
-        while (g_get_monotonic_time() < end) g_main_context_iteration(nullptr, FALSE);
-    };
+    webview_bench::WebviewPage page(
+        WindowConfig{.title = "bench", .maximized = true, .head_style = "", .assets = {}, .automation = false});
+    page.mount(component(lesson_bench::Root, lesson_bench::RootProps{}));
     const auto recap_shown = [&] {
-        for (const auto& patch : runtime.whole_page().patches)
+        for (const auto& patch : page.runtime.whole_page().patches)
             if (patch.html.find("Leçon terminée") != std::string::npos) return true;
         return false;
     };
-    wait_applied(0);
-    runtime.history().push("/classe/cp/maths/lecon/CPM-03");
-    wait_applied(host.sent);
-    auto before = host.sent;
-    window.eval(click_text("Commencer la leçon"));
-    wait_applied(before);
+    page.runtime.history().push("/classe/cp/maths/lecon/CPM-03");
+    page.wait_applied(page.host.sent);
+    page.act(click_text("Commencer la leçon"));
 
     std::vector<double> samples;
     for (auto _ : state) {
-        before = host.sent;
+        const auto before = page.host.sent;
         const auto start = g_get_monotonic_time();
-        window.eval("document.querySelector('div.flex-wrap button').click()");
-        wait_applied(before);
+        page.window.eval("document.querySelector('div.flex-wrap button').click()");
+        page.wait_applied(before);
         const double us = static_cast<double>(g_get_monotonic_time() - start);
         samples.push_back(us);
         state.SetIterationTime(us / 1e6);
-        run_for(1000 * 1000);  // the pause and the next question
+        page.run_for(1000 * 1000);  // the pause and the next question
         if (recap_shown()) {
-            before = host.sent;
-            window.eval(click_text("Revoir la leçon"));
-            wait_applied(before);
-            before = host.sent;
-            window.eval(click_text("Commencer la leçon"));
-            wait_applied(before);
+            page.act(click_text("Revoir la leçon"));
+            page.act(click_text("Commencer la leçon"));
         }
     }
     std::sort(samples.begin(), samples.end());

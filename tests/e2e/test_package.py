@@ -81,6 +81,9 @@ class PackageTest(unittest.TestCase):
             for name in files:
                 relative = os.path.relpath(os.path.join(folder, name), source_assets)
                 self.assertTrue(os.path.isfile(os.path.join(installed_assets, relative)), relative)
+        # The assistant's avatar, drawn by the build.
+        with open(os.path.join(installed_assets, "ostrel.png"), "rb") as f:
+            self.assertEqual(f.read(8), b"\x89PNG\r\n\x1a\n")
 
         run("desktop-file-validate", self.entry)
         entry = desktop_entry(self.entry)

@@ -11,6 +11,7 @@
 #include <iostream>
 #include <string>
 
+#include "array_lines.h"
 #include "core/core.h"
 #include "web/screens/answer.h"
 #include "web/screens/lecon/lecon.h"
@@ -43,14 +44,4 @@ Value answer(const vorla::json::Array& a) {
 
 }  // namespace
 
-int main() {
-    std::string line;
-    while (std::getline(std::cin, line)) {
-        auto v = vorla::json::parse(line);
-        if (!v || !v->as_array()) {
-            std::cout << "!\n";
-            continue;
-        }
-        std::cout << vorla::json::write(answer(*v->as_array())) << "\n";
-    }
-}
+int main() { return answer_array_lines(answer); }
