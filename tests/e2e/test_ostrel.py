@@ -274,6 +274,13 @@ class ConversationTest(OstrelScreenTest):
         self.session.type(self.field(), ENTER)
         self.assertEqual(self.wait_asked(4)[3]["messages"][-1]["text"], "a" * 600)
         self.wait_bubbles(8)
+        # The end of the newest message is in view as the conversation grows.
+        self.assertTrue(s.script(
+            "const area = [...arguments[0].querySelectorAll('div')].find(e => getComputedStyle(e).overflowY === 'auto');"
+            "const last = [...area.querySelectorAll('div')].filter(e => e.children.length === 0).pop();"
+            "const a = area.getBoundingClientRect(), b = last.getBoundingClientRect();"
+            "return area.scrollHeight > area.clientHeight && b.bottom <= a.bottom && b.bottom > a.bottom - 40;",
+            {ELEMENT: dialog}), "the end of the last answer in view")
         # A word longer than a bubble breaks within it: the messages never scroll sideways.
         self.assertEqual(s.script("return [...arguments[0].querySelectorAll('div')]"
                                   ".filter(e => getComputedStyle(e).overflowY === 'auto')"
