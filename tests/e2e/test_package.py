@@ -224,10 +224,11 @@ class InstalledAssetsTest(ProgramTest):
     def test_a_file_of_the_installed_assets_folder_is_served(self):
         s = self.session
         s.wait_find("body")
-        width = s.script_async("const done = arguments[arguments.length - 1]; const i = new Image();"
-                               "i.onload = () => done(i.naturalWidth); i.onerror = () => done(-1);"
-                               "i.src = '/sonde.svg';")
-        self.assertEqual(width, 7)
+        width = lambda path: s.script_async("const done = arguments[arguments.length - 1]; const i = new Image();"
+                                            "i.onload = () => done(i.naturalWidth); i.onerror = () => done(-1);"
+                                            "i.src = arguments[0];", path)
+        self.assertEqual(width("/sonde.svg"), 7)
+        self.assertEqual(width("/ostrel.png"), 512, "the assistant's avatar")
 
 
 if __name__ == "__main__":
