@@ -112,8 +112,8 @@ Node Conversation(const ConversationProps& props) {
 
 Node OstrelPanneau(const OstrelPanneauProps& props) {
     using namespace framework;
-    const Panneau latest{use_latest(props), use_signal_with([] { return std::make_shared<Sending>(); }).peek()};
-    *latest.sending = Sending{.busy = props.busy, .question = props.question};
+    const Panneau panneau{use_latest(props), use_signal_with([] { return std::make_shared<Sending>(); }).peek()};
+    *panneau.sending = Sending{.busy = props.busy, .question = props.question};
     const StatusLine status = status_line(props.status);
 
     Attrs send{.cls = "flex size-9 flex-none items-center justify-center rounded-md bg-ostrel text-white "
@@ -142,21 +142,22 @@ Node OstrelPanneau(const OstrelPanneauProps& props) {
                 p({.cls = "flex items-center gap-1.5 text-white/85 text-xs"}, span({.cls = status.dot}), status.text)),
             button({.cls = "flex-none rounded-md p-1.5 hover:bg-white/15",
                     .attrs = {{"aria-label", "Fermer Ostrel"}, {"type", "button"}},
-                    .on_click = [latest] { panel_close_click(latest); }},
+                    .on_click = [panneau] { panel_close_click(panneau); }},
                    icon("X", "size-4"))),
         context_line(props),
         // Reversed, so that the newest message stays in view as the conversation grows; a word
         // longer than a bubble breaks rather than widening it.
         div({.cls = "flex min-h-0 flex-1 flex-col-reverse overflow-y-auto px-4 py-3"},
             element("div", {.cls = "break-words"}, std::move(thread))),
-        form({.cls = "flex items-center gap-2 border-t p-3", .on_submit = [latest](const FormValues&) { panel_submit(latest); }},
+        form({.cls = "flex items-center gap-2 border-t p-3",
+              .on_submit = [panneau](const FormValues&) { panel_submit(panneau); }},
              input({.cls = "min-w-0 flex-1 rounded-md border bg-background px-3 py-2 text-sm focus:outline-none "
                            "focus:ring-2 focus:ring-ostrel",
                     .attrs = {{"aria-label", "Ta question à Ostrel"},
                               {"placeholder", "Qu'est-ce que tu ne comprends pas ?"},
                               {"value", props.question},
                               {"maxlength", "600"}},
-                    .on_input = [latest](const std::string& value) { panel_input(latest, value); },
+                    .on_input = [panneau](const std::string& value) { panel_input(panneau, value); },
                     // The program empties the field when it takes the question, and otherwise shows
                     // what it heard from it: the page keeps what the pupil typed since.
                     .force_value = true}),
