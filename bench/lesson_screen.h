@@ -1,7 +1,9 @@
 #pragma once
 
 // The lesson screen as the benchmarks show it: the sample content read from disk into ready
-// content signals, an empty notebook saved into a temporary folder, and the program's router.
+// content signals, an empty notebook saved into a temporary folder, the household as the program
+// provides it, an assistant that answers at once (no benchmark reaches the network), and the
+// program's router.
 
 #include <stdlib.h>
 
@@ -18,6 +20,7 @@
 #include "framework/runtime.h"
 #include "web/carnet/carnet.h"
 #include "web/content/content.h"
+#include "web/foyer/foyer.h"
 #include "web/ostrel/ostrel.h"
 #include "web/screens/screens.h"
 
@@ -62,6 +65,15 @@ inline Contexts& sample_contexts() {
     return *contexts;
 }
 
+// The assistant's answer, given at once.
+inline vorla::framework::Task<vorla::platform::HttpResult> answer_at_once() {
+    co_return vorla::platform::HttpReply{200, std::string("Bonne question ! Regardons ensemble la leçon.\n"
+                                                          "Un indice : découpe le problème en petites étapes.")};
+}
+inline vorla::framework::Task<vorla::platform::HttpResult> awake_at_once() {
+    co_return vorla::platform::HttpReply{200, std::string(R"({"awake":true})")};
+}
+
 struct RootProps {
     Contexts* contexts = nullptr;  // the sample content's when null
     bool operator==(const RootProps&) const = default;
@@ -70,8 +82,11 @@ struct RootProps {
 inline vorla::framework::Node Root(const RootProps& props) {
     Contexts& c = props.contexts ? *props.contexts : sample_contexts();
     vorla::framework::provide_context(vorla::Contenu{c.curriculum, c.registry});
+    vorla::provide_foyer();
     vorla::framework::provide_context(vorla::CarnetCtx{c.carnet, c.synced, {}});
     vorla::framework::provide_context(vorla::OstrelCtx{c.hidden});
+    vorla::framework::provide_context(vorla::AssistantLink{.chat = [](std::string) { return answer_at_once(); },
+                                                           .wake = [] { return awake_at_once(); }});
     vorla::framework::provide_context(vorla::platform_clock());
     return vorla::routed_root(vorla::app_screens());
 }

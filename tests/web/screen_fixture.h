@@ -3,9 +3,10 @@
 // A screen under the program's router with the program's own contexts (provide_program_contexts,
 // as the root gives them) over the driver's virtual loop: content set from files given as texts
 // (or left loading, or failed) instead of being fetched, the files the screens fetch themselves
-// served from memory (served.files), a notebook whose saves go to a temporary
-// state folder, the household (pupils and schools set ready by the test), the assistant's flag,
-// and the program's clock on the driver's virtual clock. Tests of every screen start from here:
+// served from memory (served.files), a notebook whose saves go to a temporary state folder, the
+// household (pupils and schools set ready by the test), the assistant's flag and its endpoint in
+// memory (`assistant`: no request reaches the network), and the program's clock on the driver's
+// virtual clock. Tests of every screen start from here:
 //
 //   struct MyScreenTest : ::testing::Test, ScreenHarness {};
 //   TEST_F(MyScreenTest, ...) { load(files); open("/classe/cm1/maths/lecon/M-01"); d.click_text("…"); }
@@ -26,6 +27,7 @@
 #include "core/core.h"
 #include "framework/runtime.h"
 #include "framework/testing/driver.h"
+#include "fake_assistant.h"
 #include "fake_content.h"
 #include "platform_support.h"
 #include "web/app/contexts.h"
@@ -57,6 +59,7 @@ struct ScreenHarness {
                                   return platform::rfc3339(
                                       std::chrono::system_clock::time_point(std::chrono::milliseconds(f->now())));
                               }}});
+        framework::provide_context(f->assistant.link());
         return routed_root(f->screens);
     }
 
@@ -153,6 +156,7 @@ struct ScreenHarness {
     ScreenTable screens;
     // The files that the screens fetch themselves (the texts to recite), by name.
     FakeContent served;
+    FakeAssistant assistant;
     ProgramContexts contexts;  // as the root made them
     framework::testing::Driver d;
     // The contexts' signals most tests set or read.

@@ -1,4 +1,5 @@
 #include "framework/runtime.h"
+#include "web/ostrel/ostrel.h"
 #include "web/screens/screens.h"
 #include "web/screens/curriculum/curriculum.h"
 #include "web/screens/classe/classe.h"
@@ -47,6 +48,7 @@ ScreenTable app_screens() {
     screens.curriculum = Curriculum;
     screens.lecon = Lecon;
     screens.recitation = Recitation;
+    screens.assistant = OstrelCoin;
     return screens;
 }
 
