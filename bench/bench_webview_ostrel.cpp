@@ -52,7 +52,7 @@ struct Chat {
         // The start replaces "/" with the hall.
         while (page.runtime.history().peek_path() != "/hall" || page.applied < page.host.sent)
             g_main_context_iteration(nullptr, TRUE);
-        page.act("document.querySelector('button[aria-expanded]').click()");
+        page.act("document.querySelector('button[aria-expanded][aria-label$=Ostrel]').click()");
         for (int i = 0; i < kQuestions; ++i) {
             page.act("{ const f = document.querySelector('input[aria-label=\"Ta question à Ostrel\"]');"
                      "f.value = 'Pourquoi la question numéro " + std::to_string(i) + " se calcule-t-elle ainsi ?';"
@@ -122,7 +122,7 @@ constexpr const char* kOpenAndTime =
     "    });"
     "  });"
     "  watch.observe(document.getElementById('app'), {childList: true, subtree: true});"
-    "  document.querySelector('button[aria-expanded]').click();"
+    "  document.querySelector('button[aria-expanded][aria-label$=Ostrel]').click();"
     "})()";
 
 double median(std::vector<double> v) {
@@ -135,7 +135,7 @@ void BM_OpenToPainted(benchmark::State& state) {
     state.counters["messages"] = static_cast<double>(chat.messages());
     std::vector<double> samples, patched, frame;
     for (auto _ : state) {
-        chat.page.act("document.querySelector('button[aria-expanded]').click()");  // closed
+        chat.page.act("document.querySelector('button[aria-expanded][aria-label$=Ostrel]').click()");  // closed
         chat.page.run_for(kBetweenKeysUs);
         chat.reported.clear();
         chat.page.window.eval(kOpenAndTime);

@@ -18,10 +18,10 @@ LESSON_TITLE = "L'aire du rectangle"
 # The screens outside lessons, each with a text its screen shows once it is built (None while the
 # screen shows nothing yet): the ticket waits on every one of them.
 OUTSIDE = [
-    ("hall", "/hall", None),
-    ("classe", "/classe/cm1", None),
-    ("matiere", "/classe/cm1/maths", None),
-    ("recitation", "/classe/cm1/recitation/le-corbeau-et-le-renard", None),
+    ("hall", "/hall", "Les écoles"),
+    ("classe", "/classe/cm1", "Classe de CM1"),
+    ("matiere", "/classe/cm1/maths", "Mathématiques — les "),
+    ("recitation", "/classe/cm1/recitation/le-corbeau-et-le-renard", "Le Corbeau et le Renard"),
 ]
 INTRO = ("Ostrel est une intelligence artificielle, pas une personne. Une question sur ta leçon ? Demande-lui. "
          "Il ne te donnera pas la réponse des exercices — il t'aide à la trouver.")
@@ -59,11 +59,11 @@ class OstrelScreenTest(ScreenTest):
 
     def ticket(self):
         """The ticket: the one button telling whether it expands something."""
-        found = self.session.script("return document.querySelector('button[aria-expanded]');")
+        found = self.session.script("return document.querySelector('button[aria-expanded][aria-label$=Ostrel]');")
         return found[ELEMENT] if found else None
 
     def ticket_name(self):
-        return self.script("const t = document.querySelector('button[aria-expanded]'); return t ? nameOf(t) : null;")
+        return self.script("const t = document.querySelector('button[aria-expanded][aria-label$=Ostrel]'); return t ? nameOf(t) : null;")
 
     def dialog(self):
         return self.by_role("dialog", "Ostrel")
@@ -122,7 +122,7 @@ class OstrelScreenTest(ScreenTest):
     def dot_colour(self):
         """The ticket dot's colour."""
         return self.session.script("return getComputedStyle(document.querySelector("
-                                   "'button[aria-expanded] [aria-hidden=true]')).backgroundColor;")
+                                   "'button[aria-expanded][aria-label$=Ostrel] [aria-hidden=true]')).backgroundColor;")
 
     def shot(self, name):
         self.settle_page()
@@ -160,7 +160,7 @@ class TicketTest(OstrelScreenTest):
         self.open_route("/hall")
         wait_for(self.ticket, what="the ticket")
         look = s.script(
-            "const t = document.querySelector('button[aria-expanded]');"
+            "const t = document.querySelector('button[aria-expanded][aria-label$=Ostrel]');"
             "const card = t.firstElementChild, name = card.firstElementChild, avatar = card.querySelector('img');"
             "const dot = t.querySelector('[aria-hidden=true]');"
             "const c = (e) => getComputedStyle(e);"
@@ -195,7 +195,7 @@ class TicketTest(OstrelScreenTest):
         def move(origin, x, y):
             s.cmd("POST", "/actions", {"actions": [{"type": "pointer", "id": "souris", "parameters": {"pointerType": "mouse"},
                                                     "actions": [{"type": "pointerMove", "origin": origin, "x": x, "y": y}]}]})
-        transform = lambda: turn(s.script("return getComputedStyle(document.querySelector('button[aria-expanded]')).transform;"))
+        transform = lambda: turn(s.script("return getComputedStyle(document.querySelector('button[aria-expanded][aria-label$=Ostrel]')).transform;"))
         move({ELEMENT: self.ticket()}, 0, 0)
         wait_for(lambda: transform() == (1.04, 3.0), what="the ticket grown on hover", seen=transform)
         move("viewport", 5, 5)
@@ -203,9 +203,9 @@ class TicketTest(OstrelScreenTest):
         s.script("document.activeElement && document.activeElement.blur();")
         for _ in range(10):
             s.keys(("down", "\ue004"), ("up", "\ue004"))  # Tab
-            if s.script("return document.activeElement === document.querySelector('button[aria-expanded]');"):
+            if s.script("return document.activeElement === document.querySelector('button[aria-expanded][aria-label$=Ostrel]');"):
                 break
-        outline = s.script("const c = getComputedStyle(document.querySelector('button[aria-expanded]'));"
+        outline = s.script("const c = getComputedStyle(document.querySelector('button[aria-expanded][aria-label$=Ostrel]'));"
                            "return [c.outlineStyle, c.outlineWidth, c.outlineColor, c.outlineOffset];")
         self.assertEqual(outline, ["solid", "2px", "rgb(232, 200, 122)", "4px"])
         self.shot("ostrel-ticket-focus")
