@@ -128,7 +128,12 @@ Value bars(const PageNode& root) {
     return Value(std::move(out));
 }
 
-const PageNode& page(framework::testing::Driver& d) { return d.host().page.root(); }
+// The screen the outlet shows (its main element), without the shell's assistant ticket beside it.
+const PageNode& page(framework::testing::Driver& d) {
+    const PageNode& root = d.host().page.root();
+    const auto mains = all(root, [](const PageNode& n) { return n.tag == "main"; });
+    return mains.empty() ? root : *mains.front();
+}
 
 void click(framework::testing::Driver& d, const PageNode& n) {
     for (const PageNode* p = &n; p; p = p->parent)

@@ -48,7 +48,7 @@ std::string class_curriculum() {
 struct ClassHarness : ScreenHarness {
     ClassHarness() { load_curriculum(class_curriculum()); }
     Found teacher_card() { return d.find("button[aria-pressed]"); }
-    std::vector<Found> headers() { return d.find_all("button[aria-expanded]"); }
+    std::vector<Found> headers() { return d.find_all("main button[aria-expanded]"); }
     Found header(const std::string& title) {
         for (const Found& h : headers())
             if (h.text.starts_with(title)) return h;
@@ -72,7 +72,8 @@ TEST(ClasseGate, WaitsForTheProgrammeAndLeavesForTheHallWithoutAnEntryForAnUnkno
     ClassHarness h;
     h.curriculum.set(LoadState<CurriculumDoc>{});
     h.open("/classe/cm1");
-    EXPECT_EQ(h.d.text(), "Chargement — le programme…");
+    EXPECT_EQ(h.d.find("p").text, "Chargement — le programme…");  // the whole screen: no page yet
+    EXPECT_TRUE(h.d.find_all("main").empty());
     h.curriculum.set(LoadState<CurriculumDoc>::failed("curriculum.json: HTTP 500"));
     h.d.run_until_idle();
     EXPECT_TRUE(h.d.has_text("curriculum.json: HTTP 500"));

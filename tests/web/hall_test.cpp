@@ -62,7 +62,8 @@ struct HallTest : ::testing::Test, HallHarness {};
 TEST(HallGate, WaitsForTheProgrammeAndShowsItsFailure) {
     ScreenHarness h;
     EXPECT_EQ(h.d.path(), "/hall");
-    EXPECT_EQ(h.d.text(), "Chargement — le programme…");
+    EXPECT_EQ(h.d.find("p").text, "Chargement — le programme…");  // the whole screen: no page yet
+    EXPECT_TRUE(h.d.find_all("main").empty());
     h.curriculum.set(LoadState<CurriculumDoc>::failed("curriculum.json: HTTP 500"));
     h.d.run_until_idle();
     EXPECT_TRUE(h.d.has_text("Le contenu n'a pas pu être chargé."));
@@ -111,7 +112,7 @@ TEST_F(HallTest, EachSchoolShowsItsFiguresAndItsClasses) {
             << c.title;
         // The shown school's button alone takes the gold classes, in catalogue order.
         std::vector<std::string> buttons;
-        for (const Found& b : d.find_all("button"))
+        for (const Found& b : d.find_all("main button"))
             buttons.push_back(b.text + ": " + b.attr("class").value_or(""));
         std::vector<std::string> expected;
         for (const SchoolRecord& r : kSchools)

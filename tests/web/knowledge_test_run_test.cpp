@@ -514,7 +514,7 @@ TEST_F(TestRunTest, HostileCodesLongTitlesAndAHugeNotebook) {
     ASSERT_EQ(shown.size(), 4u);
     for (std::size_t i = 0; i < codes.size(); ++i) EXPECT_EQ(shown[i], codes[i] + "T" + std::to_string(i) + long_title);
     EXPECT_TRUE(d.find_all("b").empty());
-    EXPECT_TRUE(d.find_all("img").empty());
+    EXPECT_TRUE(d.find_all("main img").empty());
     EXPECT_EQ(d.find_all("article a")[1].attr("onclick"), std::nullopt);
 
     const std::vector<TestQuestion> qs = subject_test_now("cm1/francais2");
@@ -527,7 +527,7 @@ TEST_F(TestRunTest, HostileCodesLongTitlesAndAHugeNotebook) {
     ASSERT_EQ(review.size(), 1u);
     EXPECT_TRUE(review[0].starts_with(qs[3].lesson + "T"));
     EXPECT_TRUE(d.find_all("b").empty());
-    EXPECT_TRUE(d.find_all("img").empty());
+    EXPECT_TRUE(d.find_all("main img").empty());
     // Every key kept once, the acquired ones added after them, the attempt saved.
     std::vector<std::string> done = huge.done;
     for (std::size_t k = 0; k < 3; ++k)

@@ -105,7 +105,7 @@ struct Coin : ScreenHarness {
         if (all.empty()) throw std::runtime_error("nothing shows " + selector);
         return all.front();
     }
-    Found ticket() { return one("button[aria-expanded]"); }
+    Found ticket() { return one("button[aria-expanded][title]"); }
     Found field() { return one("input[aria-label=Ta question à Ostrel]"); }
     Found send() { return one("button[aria-label=Envoyer]"); }
     bool dialog_shown() { return !d.find_all("[role=dialog]").empty(); }
@@ -144,8 +144,8 @@ struct Coin : ScreenHarness {
     }
     TicketView ticket_view() {
         d.catch_up();
-        const Found t = d.find("button[aria-expanded]");
-        const Found dot = d.find("button[aria-expanded] span[aria-hidden=true]");
+        const Found t = d.find("button[aria-expanded][title]");
+        const Found dot = d.find("button[aria-expanded][title] span[aria-hidden=true]");
         return {t.attr("aria-label").value_or(""), t.attr("title").value_or(""), t.attr("aria-expanded").value_or(""),
                 dot.attr("class").value_or("")};
     }
@@ -346,12 +346,12 @@ TEST(OstrelTicket, OpensAndClosesAsThePupilSawIt) {
     on_both_pages([](Coin& c) {
         c.d.catch_up();
         EXPECT_EQ(c.ticket_view(), (TicketView{"Demander à Ostrel", "Demander à Ostrel", "false", "ostrel-ticket-pastille"}));
-        EXPECT_FALSE(c.d.find_all("button[aria-expanded] span.ticket-card.ostrel-ticket").empty());
-        EXPECT_EQ(c.d.find("button[aria-expanded] span.ostrel-ticket-nom").text, "Ostrel");
-        const Found avatar = c.d.find("button[aria-expanded] img.ostrel-ticket-avatar");
+        EXPECT_FALSE(c.d.find_all("button[aria-expanded][title] span.ticket-card.ostrel-ticket").empty());
+        EXPECT_EQ(c.d.find("button[aria-expanded][title] span.ostrel-ticket-nom").text, "Ostrel");
+        const Found avatar = c.d.find("button[aria-expanded][title] img.ostrel-ticket-avatar");
         EXPECT_EQ(avatar.attr("src"), "/ostrel.png");
         EXPECT_EQ(avatar.attr("alt"), "");
-        EXPECT_EQ(c.d.find("button[aria-expanded]").attr("type"), "button");
+        EXPECT_EQ(c.d.find("button[aria-expanded][title]").attr("type"), "button");
 
         // Two clicks on the closed ticket that reach the program before it runs again open it once.
         const Found ticket = c.ticket();
@@ -531,11 +531,11 @@ TEST(OstrelHiding, TheSeriesHidesTheTicketAndClosesTheDialogForGood) {
         EXPECT_TRUE(c.d.click_text("Commencer la leçon"));
         c.d.catch_up();
         EXPECT_TRUE(c.hidden.peek());
-        EXPECT_TRUE(c.d.find_all("button[aria-expanded]").empty());
+        EXPECT_TRUE(c.d.find_all("button[aria-expanded][title]").empty());
         EXPECT_FALSE(c.dialog_shown());
         c.d.advance(2000);  // the answer comes while the ticket is hidden
         c.d.catch_up();
-        EXPECT_TRUE(c.d.find_all("button[aria-expanded]").empty());
+        EXPECT_TRUE(c.d.find_all("button[aria-expanded][title]").empty());
 
         EXPECT_TRUE(c.d.click_text("Revoir la leçon"));
         c.d.catch_up();

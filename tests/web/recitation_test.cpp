@@ -72,7 +72,8 @@ TEST_F(RecitationTest, WaitsForTheTextsOnlyAndNamesTheClassWhenTheProgrammeIsThe
     curriculum.set(LoadState<CurriculumDoc>{});
     served.delays["recitations.json"] = 300;
     open("/classe/cm1/recitation/corbeau");
-    EXPECT_EQ(d.text(), "Chargement — la récitation…");
+    EXPECT_EQ(d.find("p").text, "Chargement — la récitation…");  // the whole screen: no page yet
+    EXPECT_TRUE(d.find_all("main").empty());
     d.advance(300);
     EXPECT_EQ(d.find("h1").text, "Le Corbeau et le Renard");
     EXPECT_EQ(d.find("main a").text, "Classe de cm1");  // the programme is still loading
@@ -129,7 +130,7 @@ TEST_F(RecitationTest, ATextWithoutPassagesLeavesTheWayBackAndRecordsNothing) {
     open("/classe/cm1/recitation/vide");
     EXPECT_EQ(d.find("h1").text, "Sans passages");
     EXPECT_EQ(d.find("main a").text, "Classe de CM1");
-    EXPECT_TRUE(d.find_all("button").empty());
+    EXPECT_TRUE(d.find_all("main button").empty());
     EXPECT_FALSE(d.has_text("Tout le texte est à toi."));
     EXPECT_FALSE(d.has_text("0/0"));
     d.click(d.find("main a"));
