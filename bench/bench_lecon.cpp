@@ -5,29 +5,18 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <string>
 
 #include "framework/testing/driver.h"
+#include "headless_timing.h"
 #include "lesson_screen.h"
 
 namespace {
 
 using namespace vorla::framework;
-using Clock = std::chrono::steady_clock;
 
 constexpr const char* kLesson = "/classe/cm1/maths/lecon/CM1M-08";   // sheet with table, list and figure
 constexpr const char* kChoices = "/classe/cp/maths/lecon/CPM-03";    // a bank lesson: choices only
-
-double seconds_since(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-void goal(benchmark::State& state, double us) {
-    state.counters["goal"] = us;
-    state.counters["goal_is_max"] = 1;
-    state.counters["goal_measure"] = 0;
-}
 
 void BM_OpenLessonWithSheet(benchmark::State& state) {
     lesson_bench::sample_contexts();
@@ -35,16 +24,10 @@ void BM_OpenLessonWithSheet(benchmark::State& state) {
         testing::Driver d;
         d.mount(component(lesson_bench::Root, lesson_bench::RootProps{}));
         // A link event renders the lesson screen and writes its update, as one dispatch.
-        d.set_lag(1);
-        const auto start = Clock::now();
-        d.runtime().dispatch(PageEvent{.kind = PageEvent::Kind::Link, .href = kLesson});
-        d.loop().run_until_idle();
-        state.SetIterationTime(seconds_since(start));
-        d.set_lag(0);
-        d.catch_up();
+        state.SetIterationTime(screen_bench::timed_dispatch(d, PageEvent{.kind = PageEvent::Kind::Link, .href = kLesson}));
         if (!d.has_text("L'aire du rectangle")) state.SkipWithError("the lesson did not open");
     }
-    goal(state, 2000);
+    screen_bench::goal_at_most(state, 2000);
 }
 BENCHMARK(BM_OpenLessonWithSheet)->Name("lecon/open_with_sheet")->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(300);
 
@@ -61,14 +44,8 @@ void BM_AnswerToFeedback(benchmark::State& state) {
     d.follow(kChoices);
     d.click_text("Commencer la leçon");
     for (auto _ : state) {
-        const std::string handler = first_choice(d);
-        d.set_lag(1);
-        const auto start = Clock::now();
-        d.runtime().dispatch(PageEvent{.kind = PageEvent::Kind::Click, .handler = handler});
-        d.loop().run_until_idle();
-        state.SetIterationTime(seconds_since(start));
-        d.set_lag(0);
-        d.catch_up();
+        state.SetIterationTime(
+            screen_bench::timed_dispatch(d, PageEvent{.kind = PageEvent::Kind::Click, .handler = first_choice(d)}));
         if (d.find("p[aria-live=polite]").text.empty()) state.SkipWithError("no feedback");
         d.advance(900);
         if (d.has_text("Leçon terminée")) {
@@ -76,7 +53,7 @@ void BM_AnswerToFeedback(benchmark::State& state) {
             d.click_text("Commencer la leçon");
         }
     }
-    goal(state, 2000);
+    screen_bench::goal_at_most(state, 2000);
 }
 BENCHMARK(BM_AnswerToFeedback)->Name("lecon/answer_to_feedback")->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(300);
 

@@ -4,6 +4,11 @@
 // percentile, on screens of about 200 and 2,000 elements built as screens are: rows as keyed
 // components, a selection and a counter changing per click. The "whole" variant re-renders one
 // component holding the whole screen, for comparison (no goal).
+//
+// The floor, in turns with the program's clicks in the same view: the same click, and the same
+// change of the page (the selection moved, the counter counted) made by a script in the page that
+// keeps the click from the bridge, reporting when it is done. The page is put back as it was
+// afterwards, outside the measure, for the program's next click.
 
 #include <benchmark/benchmark.h>
 #include <glib.h>
@@ -15,6 +20,7 @@
 
 #include "framework/runtime.h"
 #include "framework/shell.h"
+#include "webview_support.h"
 
 using namespace vorla::framework;
 
@@ -97,6 +103,37 @@ struct Counting final : PageHost {
     std::uint64_t sent = 0;
 };
 
+// The floor's script: armed with the program's selection and count before a click, it makes the
+// change the program's next render makes, straight in the page, then reports; undo() puts the page
+// back and reports.
+constexpr const char* kFloorScript = R"(
+window.__floor = (() => {
+  const list = () => document.querySelector('ul').children;
+  const button = () => document.getElementById('b');
+  const report = () => window.webkit.messageHandlers.bench.postMessage(0);
+  let armed = null, undo = null;
+  document.addEventListener('click', (event) => {
+    if (!armed || event.target.id !== 'b') return;
+    event.stopImmediatePropagation();
+    const { selected, next, clicks } = armed;
+    armed = null;
+    const rows = list(), old = rows[selected], fresh = rows[next], b = button();
+    const before = [old.className, fresh.className, b.textContent];
+    old.className = 'card bg-card';
+    fresh.className = 'card ring-2 bg-or';
+    b.textContent = 'Suivant ' + (clicks + 1);
+    undo = () => {
+      [old.className, fresh.className, b.textContent] = before;
+    };
+    report();
+  }, true);
+  return {
+    arm: (selected, next, clicks) => { armed = { selected, next, clicks }; },
+    undo: () => { undo(); report(); },
+  };
+})();
+)";
+
 void run(benchmark::State& state, Node (*page)()) {
     Screen screen;
     screen.rows = static_cast<int>(state.range(0));
@@ -110,34 +147,57 @@ void run(benchmark::State& state, Node (*page)()) {
         if (event.kind == PageEvent::Kind::Applied) applied = std::max(applied, event.generation);
         runtime.dispatch(event);
     });
+    int reports = 0;
+    vorla::bench::on_message(vorla::bench::window_view(), [&] { ++reports; });
     runtime.mount(component(page));
     window.present();
     const auto wait_applied = [&](std::uint64_t before) {
         while (host.sent == before || applied < host.sent) g_main_context_iteration(nullptr, TRUE);
     };
+    const auto wait_report = [&](int before) {
+        while (reports == before) g_main_context_iteration(nullptr, TRUE);
+    };
     wait_applied(0);
+    window.eval(kFloorScript);
     const auto whole = runtime.whole_page().patches.at(0).html;
-    std::vector<double> samples;
+    std::vector<double> samples, floor;
     for (auto _ : state) {
         const auto before = host.sent;
-        const auto start = g_get_monotonic_time();
+        auto start = g_get_monotonic_time();
         window.eval("document.getElementById('b').click()");
         wait_applied(before);
         const double us = static_cast<double>(g_get_monotonic_time() - start);
         samples.push_back(us);
         state.SetIterationTime(us / 1e6);
+
+        const int selected = screen.selected.peek();
+        window.eval("window.__floor.arm(" + std::to_string(selected) + "," + std::to_string((selected + 7) % screen.rows) +
+                    "," + std::to_string(screen.clicks.peek()) + ")");
+        int heard = reports;
+        start = g_get_monotonic_time();
+        window.eval("document.getElementById('b').click()");
+        wait_report(heard);
+        floor.push_back(static_cast<double>(g_get_monotonic_time() - start));
+        heard = reports;
+        window.eval("window.__floor.undo()");
+        wait_report(heard);
     }
-    std::sort(samples.begin(), samples.end());
-    state.counters["measured_us"] = samples[static_cast<std::size_t>(0.95 * static_cast<double>(samples.size() - 1))];
-    state.counters["p50_us"] = samples[samples.size() / 2];
+    state.counters["measured_us"] = vorla::bench::percentile(samples, 0.95);
+    state.counters["p50_us"] = vorla::bench::percentile(samples, 0.5);
+    state.counters["floor_us"] = vorla::bench::percentile(floor, 0.95);
+    state.counters["floor_p50_us"] = vorla::bench::percentile(floor, 0.5);
     state.counters["elements"] = static_cast<double>(elements_in(whole));
     g_screen = nullptr;
 }
 
 void BM_ClickToPatchedPage(benchmark::State& state) {
     run(state, Page);
-    state.counters["goal"] = 16000;
-    state.counters["goal_is_max"] = 1;
+    state.counters["goal_ratio"] = 1.5;
+    // On a quiet machine, for the large screen.
+    if (state.range(0) >= 400) {
+        state.counters["goal"] = 16000;
+        state.counters["goal_is_max"] = 1;
+    }
 }
 void BM_ClickToPatchedWholePage(benchmark::State& state) { run(state, WholePage); }
 
@@ -148,6 +208,7 @@ BENCHMARK(BM_ClickToPatchedWholePage)->Name("webview/click_whole_screen_p95")->A
 }  // namespace
 
 int main(int argc, char** argv) {
+    vorla::bench::OwnFolders folders;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -5,96 +5,36 @@
 // the program's own timer, outside the measure.
 
 #include <benchmark/benchmark.h>
-#include <glib.h>
 
-#include <algorithm>
-#include <cstdint>
-#include <string>
 #include <vector>
 
-#include "framework/runtime.h"
-#include "framework/shell.h"
 #include "lesson_screen.h"
-
-using namespace vorla::framework;
+#include "webview_window.h"
 
 namespace {
 
-struct Counting final : PageHost {
-    explicit Counting(Shell& s) : shell(s) {}
-    void show(const PageUpdate& u) override {
-        sent = u.generation;
-        shell.show(u);
-    }
-    Shell& shell;
-    std::uint64_t sent = 0;
-};
-
-constexpr const char* kClickText =
-    "for (const b of document.querySelectorAll('button'))"
-    "  if (b.textContent.trim() === %s) { b.click(); break; }";
-
-std::string click_text(const std::string& text) {
-    std::string script = kClickText;
-    return script.replace(script.find("%s"), 2, "'" + text + "'");
-}
+using namespace vorla::framework;
+using screen_bench::click_text;
 
 void BM_AnswerClickToPatchedPage(benchmark::State& state) {
     lesson_bench::sample_contexts();
-    Shell window(WindowConfig{.title = "bench", .maximized = true, .head_style = "", .assets = {}, .automation = false});
-    Counting host(window);
-    GLibLoop loop;
-    Runtime runtime(host, loop);
-    std::uint64_t applied = 0;
-    window.on_event([&](const PageEvent& event) {
-        if (event.kind == PageEvent::Kind::Applied) applied = std::max(applied, event.generation);
-        runtime.dispatch(event);
-    });
-    runtime.mount(component(lesson_bench::Root, lesson_bench::RootProps{}));
-    window.present();
-    const auto wait_applied = [&](std::uint64_t before) {
-        while (host.sent == before || applied < host.sent) g_main_context_iteration(nullptr, TRUE);
-    };
-    const auto run_for = [&](gint64 us) {
-        const gint64 end = g_get_monotonic_time() + us;
-        while (g_get_monotonic_time() < end) g_main_context_iteration(nullptr, FALSE);
-    };
-    const auto recap_shown = [&] {
-        for (const auto& patch : runtime.whole_page().patches)
-            if (patch.html.find("Leçon terminée") != std::string::npos) return true;
-        return false;
-    };
-    wait_applied(0);
-    runtime.history().push("/classe/cp/maths/lecon/CPM-03");
-    wait_applied(host.sent);
-    auto before = host.sent;
-    window.eval(click_text("Commencer la leçon"));
-    wait_applied(before);
+    screen_bench::PageWindow page(component(lesson_bench::Root, lesson_bench::RootProps{}));
+    page.runtime().history().push("/classe/cp/maths/lecon/CPM-03");
+    page.wait_applied(page.sent());
+    page.click(click_text("Commencer la leçon"));
 
     std::vector<double> samples;
     for (auto _ : state) {
-        before = host.sent;
-        const auto start = g_get_monotonic_time();
-        window.eval("document.querySelector('div.flex-wrap button').click()");
-        wait_applied(before);
-        const double us = static_cast<double>(g_get_monotonic_time() - start);
+        const double us = page.click("document.querySelector('div.flex-wrap button').click()");
         samples.push_back(us);
         state.SetIterationTime(us / 1e6);
-        run_for(1000 * 1000);  // the pause and the next question
-        if (recap_shown()) {
-            before = host.sent;
-            window.eval(click_text("Revoir la leçon"));
-            wait_applied(before);
-            before = host.sent;
-            window.eval(click_text("Commencer la leçon"));
-            wait_applied(before);
+        page.run_for(1000 * 1000);  // the pause and the next question
+        if (page.shown("Leçon terminée")) {
+            page.click(click_text("Revoir la leçon"));
+            page.click(click_text("Commencer la leçon"));
         }
     }
-    std::sort(samples.begin(), samples.end());
-    state.counters["measured_us"] = samples[static_cast<std::size_t>(0.95 * static_cast<double>(samples.size() - 1))];
-    state.counters["p50_us"] = samples[samples.size() / 2];
-    state.counters["goal"] = 16000;
-    state.counters["goal_is_max"] = 1;
+    screen_bench::report_p95(state, std::move(samples), 16000);
 }
 BENCHMARK(BM_AnswerClickToPatchedPage)->Name("webview/lecon_answer_to_patched_p95")->Iterations(40)->UseManualTime();
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "../tests/web/platform_support.h"
+#include "own_folders.h"
 #include "framework/runtime.h"
 #include "web/screens/screens.h"
 
@@ -15,23 +16,20 @@ namespace vorla::bench {
 
 namespace fs = std::filesystem;
 
-// Points XDG_DATA_HOME, XDG_CACHE_HOME and XDG_CONFIG_HOME at a temporary folder whose content
-// cache holds the files of content/, and VORLA_BASE_URL at a port where nothing listens; for this
-// process and its children, for the life of the object.
+// The benchmark's own folders (OwnFolders) with the files of content/ in the content cache, and
+// VORLA_BASE_URL at a port where nothing listens; for this process and its children, for the life
+// of the object.
 class CachedContent {
 public:
     CachedContent() {
-        const fs::path cache = dir_.path() / "cache" / "virudav-vorla" / "contenu";
+        const fs::path cache = folders_.path() / "cache" / "virudav-vorla" / "contenu";
         fs::create_directories(cache);
         for (const auto& e : fs::directory_iterator(fs::path(VORLA_SOURCE_DIR) / "content"))
             if (e.path().extension() == ".json") fs::copy_file(e.path(), cache / e.path().filename());
     }
 
 private:
-    vorla::testing::TempDir dir_;
-    vorla::testing::EnvVar data_{"XDG_DATA_HOME", (dir_.path() / "data").string()};
-    vorla::testing::EnvVar cache_{"XDG_CACHE_HOME", (dir_.path() / "cache").string()};
-    vorla::testing::EnvVar config_{"XDG_CONFIG_HOME", (dir_.path() / "config").string()};
+    OwnFolders folders_;
     vorla::testing::EnvVar base_{"VORLA_BASE_URL", "http://127.0.0.1:" + std::to_string(vorla::testing::closed_port())};
 };
 

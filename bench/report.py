@@ -5,11 +5,23 @@ A benchmark states its goal through user counters: `goal` (the bound) and `goal_
 (1 when the measured value must stay at or under the goal, 0 when it must reach it). The
 measured value is the counter named by `measure` (`goal_measure` index into the list below),
 or the real time per iteration in microseconds.
+
+A benchmark that measures its floor in the same run (what the least program doing the same thing
+needs, e.g. a minimal web-view program painting one line) gives it as `floor_us`; `goal_ratio`
+bounds the measured time to that many times the floor. Every goal given must hold.
 """
 import json
+import re
 import sys
 
 MEASURES = ["us", "MB/s", "ratio"]
+
+
+def text(value, measure):
+    if measure != "us":
+        return f"{value:.3f} {measure}"
+    return f"{value / 1000:.2f} ms" if value >= 1000 else f"{value:.3f} us"
+
 
 rows = []
 for path in sys.argv[1:]:
@@ -18,7 +30,7 @@ for path in sys.argv[1:]:
     for b in data.get("benchmarks", []):
         if b.get("run_type") == "aggregate":
             continue
-        name = b["name"]
+        name = re.sub(r"/(iterations:\d+|manual_time|real_time)", "", b["name"])
         measure = MEASURES[int(b.get("goal_measure", 0))]
         if measure == "us":
             unit = b.get("time_unit", "ns")
@@ -26,17 +38,23 @@ for path in sys.argv[1:]:
             value = b.get("measured_us", b["real_time"] * scale)
         else:
             value = b.get("measured", 0.0)
+        goals, holds = [], []
+        floor = b.get("floor_us")
+        if floor is not None and "goal_ratio" in b:
+            goals.append(f"<= {b['goal_ratio']:g}x floor")
+            holds.append(value <= b["goal_ratio"] * floor)
         if "goal" in b:
             goal = b["goal"]
             at_most = int(b.get("goal_is_max", 1)) == 1
-            holds = value <= goal if at_most else value >= goal
-            goal_text = ("<= " if at_most else ">= ") + f"{goal:g} {measure}"
-            verdict = "yes" if holds else "NO"
-        else:
-            goal_text, verdict = "-", "-"
-        rows.append((name, f"{value:.3f} {measure}", goal_text, verdict))
+            holds.append(value <= goal if at_most else value >= goal)
+            goals.append(("<= " if at_most else ">= ") + text(goal, measure))
+        rows.append((name, text(value, measure),
+                     text(floor, "us") if floor is not None else "-",
+                     f"{value / floor:.2f}x" if floor else "-",
+                     ", ".join(goals) or "-",
+                     ("yes" if all(holds) else "NO") if holds else "-"))
 
-width = [max(len(r[i]) for r in rows + [("benchmark", "measured", "goal", "holds")]) for i in range(4)]
-header = ("benchmark", "measured", "goal", "holds")
+header = ("benchmark", "measured", "floor", "x floor", "goal", "holds")
+width = [max(len(r[i]) for r in rows + [header]) for i in range(len(header))]
 for r in [header] + rows:
-    print("  ".join(c.ljust(width[i]) for i, c in enumerate(r)))
+    print("  ".join(c.ljust(width[i]) for i, c in enumerate(r)).rstrip())

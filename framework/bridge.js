@@ -212,16 +212,20 @@
     const frame = { at: first ?? end };
     frames.push(frame);
     try {
-      const local = new Map();
-      for (let n = frame.at; n && n !== end; n = n.nextSibling) {
-        const k = keyOf(n);
-        if (k !== null && k[0] !== "c" && !local.has(k)) local.set(k, n);
-      }
+      // Elements keyed by id or raw placeholder, fresh and shown: components match through
+      // `wanted` and the boundaries instead. Without fresh keyed elements nothing looks the
+      // shown ones up.
       const here = new Set();
       for (const n of fresh) {
-        const k = keyOf(n);
+        const k = n.nodeType === ELEMENT ? keyOf(n) : null;
         if (k !== null) here.add(k);
       }
+      const local = new Map();
+      if (here.size > 0)
+        for (let n = frame.at; n && n !== end; n = n.nextSibling) {
+          const k = keyOf(n);
+          if (k !== null && k[0] !== "c" && !local.has(k)) local.set(k, n);
+        }
       // Keyed nodes that nothing wants any more go at once, so that those after them still meet
       // their match by place.
       const skipGone = () => {
@@ -405,7 +409,9 @@
         ? [focused.selectionStart, focused.selectionEnd, focused.selectionDirection]
         : null;
     guardFocused = false;
-    const autofocusBefore = new Set(app.querySelectorAll("[autofocus]"));
+    // The document may come with the first screen in it: before the first update, nothing the
+    // page shows has been shown by an update.
+    const autofocusBefore = new Set(applied === 0 ? [] : app.querySelectorAll("[autofocus]"));
     try {
       if (update.whole) boundaries.clear();
       if (update.whole) index(app);

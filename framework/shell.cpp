@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "framework/bridge.h"
+#include "framework/rendering.h"
 
 namespace vorla::framework {
 
@@ -27,6 +28,8 @@ constexpr std::string_view kPolicy =
     "font-src 'self' vorla: data:; media-src 'self' vorla: data: http: https:; base-uri 'none'; "
     "form-action 'none'";
 
+constexpr std::string_view kAppEnd = "</div></body></html>";
+
 std::string page_html(const WindowConfig& config) {
     // A style element ends only at "</style"; the sheet itself never needs that sequence.
     std::string style = config.head_style;
@@ -38,7 +41,8 @@ std::string page_html(const WindowConfig& config) {
     html += bridge::escape_html(config.title);
     html += "</title><style>";
     html += style;
-    html += "</style></head><body><div id=\"app\"></div></body></html>";
+    html += "</style></head><body><div id=\"app\">";
+    html += kAppEnd;
     return html;
 }
 
@@ -99,6 +103,14 @@ std::vector<std::pair<std::string, std::string>> js_pairs(JSCValue* object, cons
     return out;
 }
 
+// Starts GTK, in the rendering this machine gets (once per process). Gives the environment
+// variables set for it, which the programs started from the window do not inherit.
+const std::vector<std::string>& start_gtk() {
+    static const std::vector<std::string> set = apply_rendering(rendering_for_this_machine());
+    gtk_init(nullptr, nullptr);
+    return set;
+}
+
 }  // namespace
 
 std::filesystem::path assets_beside_executable() {
@@ -111,6 +123,12 @@ std::filesystem::path assets_beside_executable() {
 struct Shell::Impl {
     WindowConfig config;
     std::string page;
+    // The page the runtime gave before the view first asked for its document, served inside it:
+    // the first screen is painted with the document instead of a round trip after it. Raw inserts
+    // stay with the whole update that the page asks for once its bridge runs.
+    std::optional<std::string> first_page;
+    bool served = false;                   // the view has asked for its document
+    guint asking = 0;                      // a whole page asked for, to serve instead of a change
     WebKitWebContext* context = nullptr;
     GtkWidget* window = nullptr;
     WebKitWebView* view = nullptr;
@@ -121,6 +139,8 @@ struct Shell::Impl {
     std::vector<std::string> waiting;      // scripts to evaluate once the page is there
     std::uint64_t heard = 0;               // number of the last page message
     bool loading_page = false;             // the program itself asked for its page
+    const std::vector<std::string>* rendering_env = nullptr;  // set for the window alone
+    GCancellable* closing = g_cancellable_new();  // cancelled as the shell goes: updates on their way
     int reloads = 0;                       // page processes ended since the page last started
 
     explicit Impl(WindowConfig c) : config(std::move(c)), page(page_html(config)) {}
@@ -136,12 +156,18 @@ struct Shell::Impl {
         };
         auto script = bridge::apply_script(update, heard);
         webkit_web_view_evaluate_javascript(
-            view, script.data(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
+            view, script.data(), static_cast<gssize>(script.size()), nullptr, nullptr, closing,
             +[](GObject* source, GAsyncResult* result, gpointer data) {
                 auto* done = static_cast<Done*>(data);
                 GError* error = nullptr;
                 if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error))
                     g_object_unref(value);
+                // A shell that is gone hears nothing of what its page did.
+                if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
+                    g_error_free(error);
+                    delete done;
+                    return;
+                }
                 if (error) {
                     // The page never ran it (too large, or its process is gone): the program sends
                     // the whole page again once the page can take it.
@@ -232,9 +258,13 @@ struct Shell::Impl {
         const std::string_view path = webkit_uri_scheme_request_get_path(request);
         std::string_view uri = webkit_uri_scheme_request_get_uri(request);
         if (uri == kPage) {
-            GInputStream* stream = g_memory_input_stream_new_from_data(g_strndup(page.data(), page.size()),
-                                                                       static_cast<gssize>(page.size()), g_free);
-            webkit_uri_scheme_request_finish(request, stream, static_cast<gint64>(page.size()), "text/html");
+            std::string document = page;
+            if (!std::exchange(served, true) && first_page)
+                document.insert(document.size() - kAppEnd.size(), *std::exchange(first_page, std::nullopt));
+            const auto size = document.size();
+            GInputStream* stream = g_memory_input_stream_new_from_data(g_strndup(document.data(), size),
+                                                                       static_cast<gssize>(size), g_free);
+            webkit_uri_scheme_request_finish(request, stream, static_cast<gint64>(size), "text/html");
             g_object_unref(stream);
             return;
         }
@@ -284,11 +314,15 @@ struct Shell::Impl {
         if (followed && external) {
             std::string target(uri);
             gchar* argv[] = {const_cast<gchar*>("xdg-open"), target.data(), nullptr};
+            // The browser chooses its own rendering.
+            gchar** env = g_get_environ();
+            for (const auto& name : *rendering_env) env = g_environ_unsetenv(env, name.c_str());
             GError* error = nullptr;
-            if (!g_spawn_async(nullptr, argv, nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr, &error)) {
+            if (!g_spawn_async(nullptr, argv, env, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr, &error)) {
                 g_warning("cannot open %s: %s", target.c_str(), error->message);
                 g_error_free(error);
             }
+            g_strfreev(env);
         }
         webkit_policy_decision_ignore(decision);
         return true;
@@ -296,8 +330,8 @@ struct Shell::Impl {
 };
 
 Shell::Shell(WindowConfig config) : impl_(std::make_unique<Impl>(std::move(config))) {
-    gtk_init(nullptr, nullptr);
     Impl* impl = impl_.get();
+    impl->rendering_env = &start_gtk();
 
     // Nothing of the page is kept on disk: it has no storage, and its pictures are fetched afresh.
     impl->context = webkit_web_context_new_ephemeral();
@@ -392,8 +426,11 @@ Shell::Shell(WindowConfig config) : impl_(std::make_unique<Impl>(std::move(confi
 }
 
 Shell::~Shell() {
+    if (impl_->asking != 0) g_source_remove(impl_->asking);
+    g_cancellable_cancel(impl_->closing);
     if (impl_->window) gtk_widget_destroy(impl_->window);
     g_object_unref(impl_->context);
+    g_object_unref(impl_->closing);
 }
 
 void Shell::on_event(std::function<void(const PageEvent&)> sink) { impl_->sink = std::move(sink); }
@@ -402,6 +439,24 @@ void Shell::show(const PageUpdate& update) {
     if (!impl_->ready || !impl_->view) {
         // The page is not there: it will ask for the whole page; the scripts still run once.
         impl_->pending.insert(impl_->pending.end(), update.scripts.begin(), update.scripts.end());
+        // Only a whole page can be served as it is: a change is answered with a whole page, as
+        // the page itself would ask for once there.
+        if (!impl_->served) {
+            if (update.whole && update.patches.size() == 1 && update.patches[0].component == 0) {
+                impl_->first_page = update.patches[0].html;
+            } else {
+                impl_->first_page.reset();
+                if (impl_->asking == 0)
+                    impl_->asking = g_idle_add(
+                        +[](gpointer data) -> gboolean {
+                            auto* impl = static_cast<Impl*>(data);
+                            impl->asking = 0;
+                            if (!impl->served) impl->emit(PageEvent{.kind = PageEvent::Kind::Reloaded});
+                            return G_SOURCE_REMOVE;
+                        },
+                        impl_.get());
+            }
+        }
         return;
     }
     if (impl_->pending.empty()) {

@@ -27,6 +27,49 @@ std::string clock_hand(double angle, double length, std::string_view width, std:
         .empty();
 }
 
+// The rim, the sixty marks and the four numerals: the same on every clock, so made once (most of
+// a clock's time went into writing the marks' 240 coordinates).
+const std::string& clock_dial() {
+    static const std::string dial = [] {
+        std::string out = Tag("circle")
+                              .a("cx", "88")
+                              .a("cy", "88")
+                              .a("fill", "none")
+                              .a("r", "80")
+                              .a("stroke", ink)
+                              .a("stroke-width", "3")
+                              .empty();
+        for (int i = 0; i < 60; ++i) {
+            bool major = i % 5 == 0;
+            double theta = (static_cast<double>(6 * i - 90) * pi) / 180;
+            double inner = major ? 66 : 72;
+            out += Tag("line")
+                       .a("stroke", ink)
+                       .a("stroke-opacity", major ? "1" : "0.4")
+                       .a("stroke-width", major ? "2.5" : "1")
+                       .n("x1", std::cos(theta) * inner + 88)
+                       .n("x2", std::cos(theta) * 76 + 88)
+                       .n("y1", std::sin(theta) * inner + 88)
+                       .n("y2", std::sin(theta) * 76 + 88)
+                       .empty();
+        }
+        for (int n : {12, 3, 6, 9}) {
+            double phi = (static_cast<double>((n % 12) * 30 - 90) * pi) / 180;
+            out += Tag("text")
+                       .a("dominant-baseline", "central")
+                       .a("fill", ink)
+                       .a("font-size", "18")
+                       .a("font-weight", "600")
+                       .a("text-anchor", "middle")
+                       .n("x", std::cos(phi) * 52 + 88)
+                       .n("y", std::sin(phi) * 52 + 88)
+                       .text(format_int(n));
+        }
+        return out;
+    }();
+    return dial;
+}
+
 }  // namespace
 
 std::string draw_clock(const json::Value& props) {
@@ -35,40 +78,7 @@ std::string draw_clock(const json::Value& props) {
 
     std::string out = svg_root("Horloge indiquant " + format_number(hours) + " heures " + format_number(minutes),
                                "0 0 176 176", "176");
-    out += Tag("circle")
-               .a("cx", "88")
-               .a("cy", "88")
-               .a("fill", "none")
-               .a("r", "80")
-               .a("stroke", ink)
-               .a("stroke-width", "3")
-               .empty();
-    for (int i = 0; i < 60; ++i) {
-        bool major = i % 5 == 0;
-        double theta = (static_cast<double>(6 * i - 90) * pi) / 180;
-        double inner = major ? 66 : 72;
-        out += Tag("line")
-                   .a("stroke", ink)
-                   .a("stroke-opacity", major ? "1" : "0.4")
-                   .a("stroke-width", major ? "2.5" : "1")
-                   .n("x1", std::cos(theta) * inner + 88)
-                   .n("x2", std::cos(theta) * 76 + 88)
-                   .n("y1", std::sin(theta) * inner + 88)
-                   .n("y2", std::sin(theta) * 76 + 88)
-                   .empty();
-    }
-    for (int n : {12, 3, 6, 9}) {
-        double phi = (static_cast<double>((n % 12) * 30 - 90) * pi) / 180;
-        out += Tag("text")
-                   .a("dominant-baseline", "central")
-                   .a("fill", ink)
-                   .a("font-size", "18")
-                   .a("font-weight", "600")
-                   .a("text-anchor", "middle")
-                   .n("x", std::cos(phi) * 52 + 88)
-                   .n("y", std::sin(phi) * 52 + 88)
-                   .text(format_int(n));
-    }
+    out += clock_dial();
     out += clock_hand((minutes / 60) * 360, 62, "3", palette::teal);
     out += clock_hand(30 * (minutes / 60) + (std::fmod(hours, 12) / 12) * 360, 40, "5", ink);
     out += Tag("circle").a("cx", "88").a("cy", "88").a("fill", palette::brick).a("r", "5").empty();

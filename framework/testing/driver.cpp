@@ -247,15 +247,7 @@ std::optional<std::string> Found::attr(std::string_view name) const {
 
 bool Found::has_class(std::string_view cls) const {
     auto c = attr("class");
-    if (!c) return false;
-    std::string_view rest = *c;
-    while (!rest.empty()) {
-        const std::size_t sp = rest.find(' ');
-        if (rest.substr(0, sp) == cls) return true;
-        if (sp == std::string_view::npos) break;
-        rest.remove_prefix(sp + 1);
-    }
-    return false;
+    return c && names_class(*c, cls);
 }
 
 Driver::Driver() : runtime_(std::make_unique<Runtime>(host_, loop_)) {

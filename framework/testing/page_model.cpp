@@ -280,4 +280,15 @@ bool PageModel::apply(const PageUpdate& update) {
     return true;
 }
 
+bool names_class(std::string_view class_attr, std::string_view cls) {
+    std::string_view rest = class_attr;
+    while (!rest.empty()) {
+        const std::size_t sp = rest.find(' ');
+        if (rest.substr(0, sp) == cls) return true;
+        if (sp == std::string_view::npos) break;
+        rest.remove_prefix(sp + 1);
+    }
+    return false;
+}
+
 }  // namespace vorla::framework::testing

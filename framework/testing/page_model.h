@@ -55,6 +55,8 @@ private:
 std::vector<std::unique_ptr<PageNode>> parse_markup(std::string_view html);
 // The renderer markup of nodes.
 void write_markup(const PageNode& node, std::string& out);
+// Whether a class attribute's text names the class among its blank-separated classes.
+bool names_class(std::string_view class_attr, std::string_view cls);
 // Markup with the component boundary comments taken out.
 std::string without_boundaries(std::string_view html);
 

@@ -3,8 +3,9 @@ find elements as a pupil (and a screen reader) does, by role, accessible name, l
 by styling classes or child positions, wait for a text, and read the notebook file."""
 import json
 import os
+import shutil
 
-from webdriver import ELEMENT, ProgramTest, wait_for
+from webdriver import ELEMENT, SOURCE, ProgramTest, wait_for
 
 # The page's elements of each role, and the accessible name a pupil reads on them: the aria-label,
 # else the text shown, as written (without what the style sheet hides, such as the short labels of
@@ -86,6 +87,13 @@ class ScreenTest(ProgramTest):
         """Waits for an element of the role named `name`, and gives it."""
         return wait_for(lambda: self.by_role(role, name), what=f"{role} {name!r}", seen=lambda: self.names(role))
 
+    def wait_starting(self, role, prefix):
+        """Waits for the first element of the role whose accessible name starts with prefix."""
+        found = wait_for(lambda: self.script("return byRole(arguments[0], null)"
+                                             ".find(e => nameOf(e).startsWith(arguments[1])) || null;", role, prefix),
+                         what=f"a {role} starting {prefix!r}", seen=lambda: self.names(role))
+        return found[ELEMENT]
+
     def wait_text(self, text):
         """Waits for the text to be shown anywhere on the screen."""
         return wait_for(lambda: text in self.page_text(), what=f"the text {text!r}", seen=self.page_text)
@@ -112,6 +120,19 @@ class ScreenTest(ProgramTest):
             return None
         with open(path, encoding="utf-8") as f:
             return json.load(f)
+
+    def sample_content_with(self, name, change):
+        """A folder of this test's own holding the sample content, its JSON file `name` changed
+        in place by change(document); for content_folder."""
+        folder = os.path.join(self.home, "contenu")
+        shutil.copytree(os.path.join(SOURCE, "content"), folder)
+        path = os.path.join(folder, name)
+        with open(path, encoding="utf-8") as f:
+            document = json.load(f)
+        change(document)
+        with open(path, "w", encoding="utf-8") as f:
+            json.dump(document, f, ensure_ascii=False)
+        return folder
 
     # ---- pictures ----------------------------------------------------------------------------
 

@@ -27,22 +27,32 @@ class BridgeFixture(ProgramTest):
         bin_dir = os.path.join(self.home, "bin")
         os.makedirs(bin_dir)
         self.opened = os.path.join(self.home, "opened.txt")
+        self.opener_gl = os.path.join(self.home, "opener-gl.txt")
         opener = os.path.join(bin_dir, "xdg-open")
         with open(opener, "w") as f:
-            f.write(f'#!/bin/sh\nprintf "%s\\n" "$@" >> "{self.opened}"\n')
+            f.write(f'#!/bin/sh\nprintf "%s %s\\n" "${{GDK_GL-unset}}" "${{WEBKIT_DISABLE_COMPOSITING_MODE-unset}}"'
+                    f' > "{self.opener_gl}"\n'
+                    f'printf "%s\\n" "$@" >> "{self.opened}"\n')
         os.chmod(opener, stat.S_IRWXU)
         env["PATH"] = bin_dir + os.pathsep + env["PATH"]
+        # The window draws as on a machine without a GPU, with GL set aside for GTK and the view.
+        env["VORLA_GL"] = "software"
+        env.pop("GDK_GL", None)
+        env.pop("WEBKIT_DISABLE_COMPOSITING_MODE", None)
         assets = os.path.join(os.path.dirname(os.environ["VORLA_E2E_PROGRAM"]), "assets")
         os.makedirs(assets, exist_ok=True)
         for folder in (assets, self.home):
-            with open(os.path.join(folder, "ostrel.png"), "wb") as f:
+            picture = os.path.join(folder, "ostrel.png")
+            with open(f"{picture}.{os.getpid()}", "wb") as f:
                 f.write(tiny_png())
+            os.replace(f"{picture}.{os.getpid()}", picture)
         # Links in the folder: one to a file of the folder, one to a file outside it.
         for name, target in (("dedans.png", "ostrel.png"), ("dehors.png", os.path.join(self.home, "ostrel.png"))):
+            # Modules running side by side share the folder: each link is put in place whole.
             link = os.path.join(assets, name)
-            if os.path.lexists(link):
-                os.remove(link)
-            os.symlink(target, link)
+            fresh = f"{link}.{os.getpid()}"
+            os.symlink(target, fresh)
+            os.replace(fresh, link)
 
     def goto(self, path, ready):
         """Follows an internal link to path and waits for the element `ready` of that screen."""
@@ -168,6 +178,8 @@ class BridgeTest(BridgeFixture):
         wait_for(lambda: os.path.exists(self.opened) and os.path.getsize(self.opened) > 0, what="the system browser")
         with open(self.opened) as f:
             self.assertEqual(f.read(), "https://example.org/page\n")
+        with open(self.opener_gl) as f:
+            self.assertEqual(f.read(), "unset unset\n", "the browser chooses its own rendering")
         self.assertEqual(s.cmd("GET", "/url"), "vorla://app/", "the view stayed on the program's page")
         s.click(s.find("#interne"))
         wait_for(lambda: s.text_of("#titre") == "Autre page", what="the internal link")

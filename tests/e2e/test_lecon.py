@@ -1,15 +1,12 @@
 """The road of one lesson in the real window: a lesson opened by its route, its sheet read, a whole
 series answered by click and by Enter, the recap, and the attempt found in the notebook file."""
-import json
 import math
-import os
 import re
-import shutil
 import time
 import unittest
 
 from screen import ScreenTest
-from webdriver import SOURCE, wait_for
+from webdriver import wait_for
 
 AREA = "/classe/cm1/maths/lecon/CM1M-08"
 SCALES = "/classe/5e/maths/lecon/D1-01"
@@ -21,15 +18,9 @@ HOSTILE = ('\n<script>document.body.dataset.ran = "script";</script>\n\n'
 
 class LessonRoadTest(ScreenTest):
     def content_folder(self):
-        folder = os.path.join(self.home, "contenu")
-        shutil.copytree(os.path.join(SOURCE, "content"), folder)
-        path = os.path.join(folder, "fiches.json")
-        with open(path, encoding="utf-8") as f:
-            sheets = json.load(f)
-        sheets["cm1/maths"]["CM1M-08"]["markdown"] += HOSTILE
-        with open(path, "w", encoding="utf-8") as f:
-            json.dump(sheets, f, ensure_ascii=False)
-        return folder
+        def hostile(sheets):
+            sheets["cm1/maths"]["CM1M-08"]["markdown"] += HOSTILE
+        return self.sample_content_with("fiches.json", hostile)
 
     # ---- helpers ------------------------------------------------------------------------------
 

@@ -81,6 +81,9 @@ class PackageTest(unittest.TestCase):
             for name in files:
                 relative = os.path.relpath(os.path.join(folder, name), source_assets)
                 self.assertTrue(os.path.isfile(os.path.join(installed_assets, relative)), relative)
+        # The assistant's avatar, drawn by the build.
+        with open(os.path.join(installed_assets, "ostrel.png"), "rb") as f:
+            self.assertEqual(f.read(8), b"\x89PNG\r\n\x1a\n")
 
         run("desktop-file-validate", self.entry)
         entry = desktop_entry(self.entry)
@@ -221,10 +224,11 @@ class InstalledAssetsTest(ProgramTest):
     def test_a_file_of_the_installed_assets_folder_is_served(self):
         s = self.session
         s.wait_find("body")
-        width = s.script_async("const done = arguments[arguments.length - 1]; const i = new Image();"
-                               "i.onload = () => done(i.naturalWidth); i.onerror = () => done(-1);"
-                               "i.src = '/sonde.svg';")
-        self.assertEqual(width, 7)
+        width = lambda path: s.script_async("const done = arguments[arguments.length - 1]; const i = new Image();"
+                                            "i.onload = () => done(i.naturalWidth); i.onerror = () => done(-1);"
+                                            "i.src = arguments[0];", path)
+        self.assertEqual(width("/sonde.svg"), 7)
+        self.assertEqual(width("/ostrel.png"), 512, "the assistant's avatar")
 
 
 if __name__ == "__main__":

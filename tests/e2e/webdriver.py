@@ -168,7 +168,20 @@ class Session:
         self.cmd("POST", "/actions", {"actions": [{"type": "key", "id": "clavier", "actions": actions}]})
 
     def screenshot(self, path):
-        data = base64.b64decode(self.cmd("GET", "/screenshot"))
+        # Without compositing (the program's rendering where no GPU is present) the driver takes
+        # its picture at the page's next paint, which a still page never makes: a transparent
+        # pixel moving at every frame keeps the page painting until the picture is taken, and
+        # leaves the picture as it was.
+        self.script("const d = document.createElement('div'); d.id = '__painting';"
+                    "d.style.cssText = 'position:fixed;left:0;top:0;width:1px;height:1px;pointer-events:none';"
+                    "document.body.appendChild(d);"
+                    "const step = () => { if (!d.isConnected) return;"
+                    "  d.style.left = d.style.left === '0px' ? '1px' : '0px'; requestAnimationFrame(step); };"
+                    "requestAnimationFrame(step);")
+        try:
+            data = base64.b64decode(self.cmd("GET", "/screenshot"))
+        finally:
+            self.script("const d = document.getElementById('__painting'); if (d) d.remove();")
         os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "wb") as f:
             f.write(data)

@@ -1,18 +1,16 @@
 // A set of content files cut from one input: "\x01name\x02text" pairs. The build either gives a
 // registry or one error text that names a file.
-#include <cstddef>
-#include <cstdint>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "core/core.h"
+#include "tests/fuzz/fuzz_support.h"
 
 using namespace vorla;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::string_view in(reinterpret_cast<const char*>(data), size);
+    std::string_view in = fuzz::text(data, size);
     std::vector<std::pair<std::string, std::string>> files;
     std::size_t pos = 0;
     while (pos < in.size()) {
@@ -35,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const char* n : {"lessons.json", "coded-registry.json", "conjugations.json", "geo.json",
                               "curriculum.json", "fiches-engine.json", "fiches.json"})
             if (e == std::string(n) + ": missing") names_a_file = true;
-        if (!names_a_file) __builtin_trap();
+        fuzz::check(names_a_file);
     }
     return 0;
 }

@@ -9,6 +9,10 @@
 
 namespace vorla::testing {
 
+// In a fuzz build the check is the oracle's, not the product's: its loop traces no coverage.
+#if defined(__clang__)
+__attribute__((no_sanitize("coverage")))
+#endif
 inline bool valid_utf8(std::string_view s) {
     std::size_t i = 0;
     while (i < s.size()) {

@@ -8,10 +8,10 @@
 // Dates are local to the TZ of the environment.
 
 #include <cstdint>
-#include <iostream>
 #include <string>
 
 #include "core/core.h"
+#include "json_lines.h"
 #include "web/screens/answer.h"
 #include "web/screens/lecon/lecon.h"
 
@@ -44,13 +44,5 @@ Value answer(const vorla::json::Array& a) {
 }  // namespace
 
 int main() {
-    std::string line;
-    while (std::getline(std::cin, line)) {
-        auto v = vorla::json::parse(line);
-        if (!v || !v->as_array()) {
-            std::cout << "!\n";
-            continue;
-        }
-        std::cout << vorla::json::write(answer(*v->as_array())) << "\n";
-    }
+    vorla::testing::answer_json_lines(answer);
 }

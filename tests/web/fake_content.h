@@ -66,4 +66,28 @@ inline std::string entry(const std::string& file) { return R"({"file":")" + file
 
 inline std::string bank(const std::string& lesson) { return R"({"E":{")" + lesson + R"(":[["p",["a","b"],"a"]]}})"; }
 
+// Curriculum records as JSON texts: a level of the primary stage with its subjects, a subject
+// with empty lists, a lesson reference.
+inline std::string level(const std::string& key, const std::string& label, const std::string& subjects) {
+    return R"({"key":")" + key + R"(","label":")" + label +
+           R"(","stage":"primaire","cycle":"Cycle 3","age":"9-10 ans","teacher":{"name":"Mme A","role":"maîtresse"},"fresco":"f.png","subjects":[)" +
+           subjects + "]}";
+}
+inline std::string subject(const std::string& key, const std::string& title) {
+    return R"({"key":")" + key + R"(","title":")" + title + R"(","objectifs":[],"notions":[],"activites":[]})";
+}
+inline std::string lesson_ref(const std::string& code, const std::string& title) {
+    return R"({"code":")" + code + R"(","title":")" + title + R"("})";
+}
+// n bank facts "{stem} k ?" whose right choice is "r{k}" among "r{k}", "w{k}", "x{k}".
+inline std::string facts(int n, const std::string& stem) {
+    std::string out = "[";
+    for (int i = 1; i <= n; ++i) {
+        const std::string k = std::to_string(i);
+        out += std::string(i > 1 ? "," : "") + R"({"prompt":")" + stem + " " + k + R"( ?","choices":["r)" + k +
+               R"(","w)" + k + R"(","x)" + k + R"("],"answer":"r)" + k + R"("})";
+    }
+    return out + "]";
+}
+
 }  // namespace vorla::testing

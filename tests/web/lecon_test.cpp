@@ -22,30 +22,13 @@ namespace {
 using framework::testing::Found;
 using vorla::testing::ParisTime;
 using vorla::testing::ScreenHarness;
+using vorla::testing::facts;
+using vorla::testing::lesson_ref;
+using vorla::testing::level;
+using vorla::testing::subject;
 
 // Two levels; cm1/maths has two chapters (two bank lessons, then a lesson without exercises and a
 // third bank lesson), cm1/francais one bank lesson, 5e/maths a collège lesson with typed decimal answers.
-std::string level(const std::string& key, const std::string& label, const std::string& subjects) {
-    return R"({"key":")" + key + R"(","label":")" + label +
-           R"(","stage":"primaire","cycle":"Cycle 3","age":"9-10 ans","teacher":{"name":"Mme A","role":"maîtresse"},"fresco":"f.png","subjects":[)" +
-           subjects + "]}";
-}
-std::string subject(const std::string& key, const std::string& title) {
-    return R"({"key":")" + key + R"(","title":")" + title + R"(","objectifs":[],"notions":[],"activites":[]})";
-}
-std::string lesson_ref(const std::string& code, const std::string& title) {
-    return R"({"code":")" + code + R"(","title":")" + title + R"("})";
-}
-std::string facts(int n, const std::string& stem) {
-    std::string out = "[";
-    for (int i = 1; i <= n; ++i) {
-        const std::string k = std::to_string(i);
-        out += std::string(i > 1 ? "," : "") + R"({"prompt":")" + stem + " " + k + R"( ?","choices":["r)" + k +
-               R"(","w)" + k + R"(","x)" + k + R"("],"answer":"r)" + k + R"("})";
-    }
-    return out + "]";
-}
-
 std::map<std::string, std::string> lesson_files() {
     std::map<std::string, std::string> files = testing::minimal_files();
     files["curriculum.json"] =
@@ -88,28 +71,6 @@ struct LessonHarness : ScreenHarness {
         auto el = d.find_text("Question ");
         return el ? el->text : "";
     }
-    std::optional<Found> choice(const std::string& text) {
-        for (const Found& b : d.find_all("button"))
-            if (b.text == text) return b;
-        return std::nullopt;
-    }
-    Found field() { return d.find("input[aria-label=Votre réponse]"); }
-    // The accessible name of what has the focus, as the page gives it.
-    std::string focused() {
-        const auto f = d.focused();
-        return f ? f->attr("aria-label").value_or("?") : "nothing";
-    }
-    // Two clicks that both reach the program before it runs again (a double click on a busy machine).
-    void double_click(const Found& el) {
-        for (int i = 0; i < 2; ++i)
-            d.runtime().dispatch(framework::PageEvent{.kind = framework::PageEvent::Kind::Click, .handler = el.click_handler});
-        d.run_until_idle();
-    }
-    void answer_typed(const std::string& text) {
-        d.input(field(), text);
-        d.press_enter(field());
-    }
-
     std::map<std::string, std::string> files;
     ParisTime paris;
 };

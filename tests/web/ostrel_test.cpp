@@ -3,6 +3,7 @@
 #include <deque>
 
 #include "framework/runtime.h"
+#include "fake_assistant.h"
 #include "framework/testing/driver.h"
 #include "web/foyer/foyer.h"
 #include "web/ostrel/ostrel.h"
@@ -12,46 +13,8 @@ namespace {
 
 using namespace framework;
 using framework::testing::Driver;
-
-// The assistant endpoint in memory: each request takes the next scripted reply (no reply at all
-// when the script runs out), after its delay.
-struct FakeAssistant {
-    struct Reply {
-        platform::HttpResult result;
-        std::uint64_t delay_ms = 0;
-    };
-    std::deque<Reply> chat_replies, wake_replies;
-    std::vector<std::string> chat_bodies;
-    int wake_checks = 0;
-    bool chat_throws = false;  // the request cannot even be made
-
-    static Task<platform::HttpResult> answer(std::deque<Reply>* script) {
-        if (script->empty()) {
-            co_await sleep(std::uint64_t{1} << 40);  // never answers
-        }
-        Reply r = std::move(script->front());
-        script->pop_front();
-        if (r.delay_ms) co_await sleep(r.delay_ms);
-        co_return std::move(r.result);
-    }
-    AssistantLink link() {
-        return AssistantLink{
-            .chat = [this](std::string body) {
-                if (chat_throws) throw std::runtime_error("no HTTP client");
-                chat_bodies.push_back(std::move(body));
-                return answer(&chat_replies);
-            },
-            .wake = [this] {
-                ++wake_checks;
-                return answer(&wake_replies);
-            },
-        };
-    }
-};
-
-platform::HttpResult reply(std::uint32_t status, std::optional<std::string> body) {
-    return platform::HttpReply{status, std::move(body)};
-}
+using vorla::testing::FakeAssistant;
+using vorla::testing::reply;
 
 struct DialogProps {
     ChatState state;

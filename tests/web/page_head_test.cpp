@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -49,6 +50,50 @@ TEST(PageHead, NamesTheFamiliesAndTheBrandTokens) {
                              ".bg-nuit{background-color:var(--color-nuit)}", "letter-spacing:-.015em", "overflow-x:clip",
                              "--color-or-sombre-survol:color-mix(in srgb, var(--color-or-sombre) 88%, black)"})
         EXPECT_NE(css.find(part), std::string::npos) << part;
+}
+
+// The body of the first rule written for exactly this selector (as the sheet is minified), or "".
+std::string rule(const std::string& css, const std::string& selector) {
+    for (std::size_t at = css.find(selector + "{"); at != std::string::npos; at = css.find(selector + "{", at + 1)) {
+        if (at > 0 && css[at - 1] != '}' && css[at - 1] != '{' && css[at - 1] != ';') continue;
+        const std::size_t open = at + selector.size() + 1;
+        return css.substr(open, css.find('}', open) - open);
+    }
+    return "";
+}
+
+// The assistant's ticket: fixed at the bottom right, its size, above the page, turned, growing on
+// hover, outlined in gold on keyboard focus, not printed; the torn card in violet, the name, the
+// avatar over the card, the dot and its grey.
+TEST(PageHead, TheTicketClassesGiveTheTicketItsLook) {
+    const std::string css = head();
+    struct Case {
+        std::string selector;
+        std::vector<std::string> declarations;
+    };
+    const std::vector<Case> cases = {
+        {".ostrel-ticket-coin",
+         {"position:fixed", "bottom:1rem", "right:1rem", "width:7rem", "height:10rem", "z-index:50", "cursor:pointer",
+          "filter:drop-shadow(6px 6px 14px #0000004d)", "transform:rotate(3deg)", "transition:transform .15s ease-out"}},
+        {".ostrel-ticket-coin:hover", {"transform:rotate(3deg)scale(1.04)"}},
+        {".ostrel-ticket-coin:focus-visible", {"outline:2px solid var(--color-or)", "outline-offset:4px"}},
+        {"@media print{.ostrel-ticket-coin", {"display:none"}},
+        {".ticket-card", {"clip-path:polygon(", "mask:radial-gradient(", "overflow:hidden"}},
+        {".ostrel-ticket", {"background-color:var(--color-ostrel)", "color:#fff", "pointer-events:none"}},
+        {".ostrel-ticket-nom", {"text-align:center", "font-size:.875rem", "font-weight:600", "top:.6rem"}},
+        {".ostrel-ticket-avatar", {"object-fit:contain", "object-position:bottom", "width:100%", "height:100%", "inset:0"}},
+        {".ostrel-ticket-pastille",
+         {"background-color:#7ee2a8", "border:2px solid #fff", "border-radius:9999px", "width:.75rem", "height:.75rem",
+          "top:.5rem", "right:.5rem"}},
+        {".ostrel-ticket-pastille--sommeil", {"background-color:#9aa4b2"}},
+    };
+    for (const Case& c : cases) {
+        const std::string body = rule(css, c.selector);
+        EXPECT_FALSE(body.empty()) << c.selector;
+        for (const std::string& d : c.declarations) EXPECT_NE(body.find(d), std::string::npos) << c.selector << ": " << d;
+    }
+    EXPECT_NE(css.find("--color-ostrel:var(--ostrel,#7c3aed)"), std::string::npos);
+    EXPECT_NE(css.find("--color-or:var(--or,#e8c87a)"), std::string::npos);
 }
 
 TEST(PageHead, FetchesNothing) {

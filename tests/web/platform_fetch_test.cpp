@@ -205,7 +205,9 @@ TEST_F(FetchTest, AssistantRequests) {
 
     server_->assistant("awake");
     chat = run_on_glib(platform::ostrel_chat_request(R"({"code":"m12","messages":[{"role":"user","text":"7 × 8 ?"}]})"));
-    EXPECT_EQ(chat, platform::HttpResult(platform::HttpReply{200, "Bonne question ! Tu demandes : « 7 × 8 ? ». Regardons ensemble la leçon m12."}));
+    EXPECT_EQ(chat, platform::HttpResult(platform::HttpReply{
+                        200, "Bonne question ! Tu demandes : « 7 × 8 ? ».\nRegardons ensemble la leçon m12.\n"
+                             "Un indice : <b>découpe</b> le problème en petites étapes."}));
     const std::string log = server_->log();
     EXPECT_NE(log.find(R"("Content-Type": "application/json")"), std::string::npos) << log;
     EXPECT_NE(log.find(R"("body": "{\"code\":\"m12\",\"messages\":[{\"role\":\"user\",\"text\":\"7 \u00d7 8 ?\"}]}")"),

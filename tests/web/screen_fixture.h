@@ -2,9 +2,11 @@
 
 // A screen under the program's router with the program's own contexts (provide_program_contexts,
 // as the root gives them) over the driver's virtual loop: content set from files given as texts
-// (or left loading, or failed) instead of being fetched, a notebook whose saves go to a temporary
-// state folder, the household (pupils and schools set ready by the test), the assistant's flag,
-// and the program's clock on the driver's virtual clock. Tests of every screen start from here:
+// (or left loading, or failed) instead of being fetched, the files the screens fetch themselves
+// served from memory (served.files), a notebook whose saves go to a temporary state folder, the
+// household (pupils and schools set ready by the test), the assistant's flag and its endpoint in
+// memory (`assistant`: no request reaches the network), and the program's clock on the driver's
+// virtual clock. Tests of every screen start from here:
 //
 //   struct MyScreenTest : ::testing::Test, ScreenHarness {};
 //   TEST_F(MyScreenTest, ...) { load(files); open("/classe/cm1/maths/lecon/M-01"); d.click_text("…"); }
@@ -25,6 +27,7 @@
 #include "core/core.h"
 #include "framework/runtime.h"
 #include "framework/testing/driver.h"
+#include "fake_assistant.h"
 #include "fake_content.h"
 #include "platform_support.h"
 #include "web/app/contexts.h"
@@ -50,15 +53,18 @@ struct ScreenHarness {
         ScreenHarness* f = props.fixture;
         f->contexts = provide_program_contexts(ContextSources{
             .fetch = {},
+            .screen_fetch = f->served.fetch(),
             .clock = ClockCtx{[f] { return f->now(); },
                               [f] {
                                   return platform::rfc3339(
                                       std::chrono::system_clock::time_point(std::chrono::milliseconds(f->now())));
                               }}});
+        framework::provide_context(f->assistant.link());
         return routed_root(f->screens);
     }
 
     explicit ScreenHarness(ScreenTable table = app_screens()) : screens(table) {
+        served.loop = &d.loop();
         d.mount(framework::component(Root, RootProps{this}));
         curriculum = contexts.contenu.curriculum;
         registry = contexts.contenu.registry;
@@ -105,6 +111,31 @@ struct ScreenHarness {
         d.run_until_idle();
     }
 
+    // ---- answering questions as a pupil does ----
+
+    // The button showing exactly the text.
+    std::optional<framework::testing::Found> choice(const std::string& text) {
+        for (const framework::testing::Found& b : d.find_all("button"))
+            if (b.text == text) return b;
+        return std::nullopt;
+    }
+    framework::testing::Found field() { return d.find("input[aria-label=Votre réponse]"); }
+    // The accessible name of what has the focus, as the page gives it.
+    std::string focused() {
+        const auto f = d.focused();
+        return f ? f->attr("aria-label").value_or("?") : "nothing";
+    }
+    // Two clicks that both reach the program before it runs again (a double click on a busy machine).
+    void double_click(const framework::testing::Found& el) {
+        for (int i = 0; i < 2; ++i)
+            d.runtime().dispatch(framework::PageEvent{.kind = framework::PageEvent::Kind::Click, .handler = el.click_handler});
+        d.run_until_idle();
+    }
+    void answer_typed(const std::string& text) {
+        d.input(field(), text);
+        d.press_enter(field());
+    }
+
     std::uint64_t now() { return clock_base + d.loop().now_ms(); }
     std::vector<LessonAttempt> attempts(const std::string& key) const {
         auto it = carnet.peek().attempts.find(key);
@@ -123,6 +154,9 @@ struct ScreenHarness {
     EnvVar data{"XDG_DATA_HOME", dir.path().string()};
     std::uint64_t clock_base = 1'797'000'000'000;  // 2026-12-11
     ScreenTable screens;
+    // The files that the screens fetch themselves (the texts to recite), by name.
+    FakeContent served;
+    FakeAssistant assistant;
     ProgramContexts contexts;  // as the root made them
     framework::testing::Driver d;
     // The contexts' signals most tests set or read.

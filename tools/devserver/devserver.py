@@ -19,7 +19,11 @@ Content modes, for one file name or "*" for every file:
     slow            the file after a pause of delay_ms (default 1500)
 
 Assistant modes: awake (default), asleep (the wake check says false, a question gets 503 with
-"ostrel-endormi" in an HTML page), 500, 503 (without the marker), hang.
+"ostrel-endormi" in an HTML page), 500, 503 (without the marker), hang, hold (a request waits for
+the next mode and is answered as that mode says).
+
+Awake, a question gets three lines: the question repeated, the lesson named (when the request names
+one), and a hint with markup-looking text ("<b>"), which the program shows as it is.
 
 Control, for tests (never logged):
     POST /_devserver/mode        {"file": "lessons.json" | "*", "mode": "...", "delay_ms": 1500}
@@ -38,7 +42,7 @@ MAX_BODY = 1 << 20
 HANG_LIMIT_S = 120
 CONTENT_TYPES = {".json": "application/json", ".png": "image/png", ".md": "text/markdown; charset=utf-8"}
 CONTENT_MODES = ("normal", "hang", "cut", "bad-utf8", "redirect-loop", "redirect-file", "slow")
-ASSISTANT_MODES = ("awake", "asleep", "500", "503", "hang")
+ASSISTANT_MODES = ("awake", "asleep", "500", "503", "hang", "hold")
 ASLEEP_PAGE = ("<!doctype html><html><body><p>Le serveur se repose.</p>"
                "<!-- ostrel-endormi --></body></html>")
 
@@ -48,6 +52,7 @@ class State:
 
     def __init__(self):
         self.lock = threading.Lock()
+        self.changed = threading.Condition(self.lock)  # the assistant's mode changed
         self.stopping = threading.Event()
         self.reset()
 
@@ -56,6 +61,7 @@ class State:
             self.modes = {}  # file name or "*" -> (mode, delay_ms)
             self.assistant = "awake"
             self.log = []
+            self.changed.notify_all()
 
     def content_mode(self, name):
         with self.lock:
@@ -153,20 +159,24 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     # ---- assistant -----------------------------------------------------------------------------
 
-    def assistant_mode(self):
-        with self.state.lock:
-            return self.state.assistant
-
     def wake_check(self):
-        mode = self.assistant_mode()
+        mode = self.held_mode()
         if mode == "hang":
             return self.hang()
         if mode in ("500", "503"):
             return self.reply(int(mode), "devserver: status " + mode)
         return self.reply(200, json.dumps({"awake": mode == "awake"}), "application/json")
 
+    def held_mode(self):
+        """The mode once no longer holding (a request held waits for the next mode)."""
+        end = time.monotonic() + HANG_LIMIT_S
+        with self.state.lock:
+            while self.state.assistant == "hold" and not self.state.stopping.is_set() and time.monotonic() < end:
+                self.state.changed.wait(0.05)
+            return self.state.assistant
+
     def answer(self, body):
-        mode = self.assistant_mode()
+        mode = self.held_mode()
         if mode == "hang":
             return self.hang()
         if mode == "asleep":
@@ -179,10 +189,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
         except (ValueError, KeyError, IndexError, TypeError):
             return self.reply(400, "bad request")
         where = request.get("code")
-        answer = "Bonne question ! Tu demandes : « " + str(question) + " »."
+        lines = ["Bonne question ! Tu demandes : « " + str(question) + " »."]
         if where:
-            answer += " Regardons ensemble la leçon " + str(where) + "."
-        return self.reply(200, answer)
+            lines.append("Regardons ensemble la leçon " + str(where) + ".")
+        lines.append("Un indice : <b>découpe</b> le problème en petites étapes.")
+        return self.reply(200, "\n".join(lines))
 
     # ---- control -------------------------------------------------------------------------------
 
@@ -214,6 +225,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 return self.reply(400, "bad request")
             with self.state.lock:
                 self.state.assistant = mode
+                self.state.changed.notify_all()
             return self.reply(200, "ok")
         return self.reply(404, "not found")
 

@@ -5,6 +5,7 @@ import socket
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
 import urllib.error
@@ -114,14 +115,35 @@ class DevserverTest(unittest.TestCase):
         self.assertEqual(status, 503)
         self.assertNotIn("ostrel-endormi", text)
 
+    def test_a_held_request_is_answered_as_the_next_mode_says(self):
+        self.addCleanup(self.fetch, "/_devserver/reset", b"{}")
+        question = json.dumps({"messages": [{"role": "user", "text": "Tu es là ?"}]}).encode()
+        self.control("assistant", {"mode": "hold"})
+        replies = []
+        asking = [threading.Thread(target=lambda: replies.append(self.fetch("/api/ostrel", question))),
+                  threading.Thread(target=lambda: replies.append(self.fetch("/api/ostrel")))]
+        for t in asking:
+            t.start()
+        time.sleep(0.3)
+        self.assertEqual(replies, [], "held")
+        self.control("assistant", {"mode": "503"})
+        for t in asking:
+            t.join(10)
+        self.assertEqual(replies, [(503, "devserver: status 503")] * 2)
+
     def test_assistant_stand_in(self):
         status, text = self.fetch("/api/ostrel")
         self.assertEqual((status, json.loads(text)), (200, {"awake": True}))
         status, text = self.fetch("/api/ostrel", json.dumps(
             {"messages": [{"role": "user", "text": "Combien font 7 × 8 ?"}], "code": "m12"}).encode())
         self.assertEqual(status, 200)
-        self.assertIn("Combien font 7 × 8 ?", text)
-        self.assertIn("m12", text)
+        lines = text.split("\n")
+        self.assertEqual(len(lines), 3, text)
+        self.assertIn("Combien font 7 × 8 ?", lines[0])
+        self.assertIn("m12", lines[1])
+        self.assertIn("<b>", lines[2], "markup-looking text, for the program to show as it is")
+        status, text = self.fetch("/api/ostrel", json.dumps({"messages": [{"role": "user", "text": "Et ?"}]}).encode())
+        self.assertEqual((status, len(text.split("\n"))), (200, 2), "no lesson named outside lessons")
         for body in (b"", b"{", b'{"messages": []}'):
             self.assertEqual(self.fetch("/api/ostrel", body)[0], 400, body)
 

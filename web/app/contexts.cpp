@@ -15,6 +15,7 @@ ProgramContexts provide_program_contexts(const ContextSources& sources) {
         use_spawn([curriculum, fetch = sources.fetch] { return load_curriculum_view(curriculum, fetch); });
         use_spawn([registry, fetch = sources.fetch] { return load_content(registry, fetch); });
     }
+    provide_context(ContentSource{sources.screen_fetch ? sources.screen_fetch : sources.fetch});
     provide_foyer();
     auto carnet = use_signal_with([&] { return sources.notebook ? sources.notebook() : Carnet{}; });
     const auto foyer = use_context<FoyerCtx>();

@@ -28,6 +28,9 @@ struct ContextSources {
     // The content loaders' source; without one nothing is loaded and the content signals stay
     // as their owner sets them (a test).
     ContentFetch fetch;
+    // Where the screens fetch the files they read themselves (the texts to recite); without one,
+    // `fetch`.
+    ContentFetch screen_fetch{};
     // The notebook of the first render.
     std::function<Carnet()> notebook = load_stored_carnet;
     ClockCtx clock = platform_clock();

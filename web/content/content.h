@@ -99,6 +99,31 @@ std::vector<const LevelUi*> levels_of_stage(const std::vector<LevelUi>& levels, 
 // The first level whose key is the key, or null.
 const LevelUi* find_level(const std::vector<LevelUi>& levels, std::string_view key);
 
+// ---- Texts to recite ("recitations.json") ------------------------------------------------------
+
+struct Passage {
+    std::string title;
+    std::vector<std::string> lines;
+    bool operator==(const Passage&) const = default;
+};
+
+struct Texte {
+    std::string key;    // within its class: the route's `texte` and the end of the notebook key
+    std::string title;
+    std::string author;
+    std::string level;  // the level key of the class that learns it
+    std::vector<Passage> passages;  // an absent (or null) member reads as none
+    bool operator==(const Texte&) const = default;
+};
+
+struct TextesDoc {
+    std::vector<Texte> texts;
+    bool operator==(const TextesDoc&) const = default;
+};
+
+// One texts document with nothing but white space after it, or the JSON reader's error.
+std::expected<TextesDoc, std::string> parse_textes_doc(std::string_view text);
+
 // ---- The content context -----------------------------------------------------------------------
 
 // The value of each content signal: loading, ready (a shared read-only document; copying the state
@@ -126,6 +151,11 @@ struct LoadState {
     const T* doc() const {
         const Ready* r = std::get_if<Ready>(&value);
         return r ? r->doc.get() : nullptr;
+    }
+    // The shared handle of the document when ready, else null.
+    std::shared_ptr<const T> shared() const {
+        const Ready* r = std::get_if<Ready>(&value);
+        return r ? r->doc : nullptr;
     }
     // The failure text when failed, else null.
     const std::string* failure() const {
@@ -157,6 +187,22 @@ framework::Task<void> load_curriculum_view(framework::Signal<LoadState<Curriculu
 // the first failure in that order wins; else the registry built from them. Writes the signal once.
 framework::Task<void> load_content(framework::Signal<LoadState<ContentRegistry>> registry,
                                    ContentFetch fetch = platform::fetch_content);
+
+// Where the screens fetch the content files they read themselves (the texts to recite): the
+// platform's fetch in the program, a test's stand-in. An empty fetch serves nothing.
+struct ContentSource {
+    ContentFetch fetch;
+    bool operator==(const ContentSource&) const { return true; }
+};
+
+// The household, notebook and recitation server seam: the platform's, or a test's stand-in.
+using ApiCall = std::function<framework::Task<platform::ApiResult>(std::string, std::optional<std::string>)>;
+
+// The texts of one level: those of "recitations.json", then those the server's "/api/recitations"
+// adds, keeping in file order the texts whose level is the key exactly. Never fails: a file or a
+// reply that cannot be had or read adds nothing.
+framework::Task<std::vector<Texte>> load_recitations(std::string level, ContentFetch fetch = platform::fetch_content,
+                                                     ApiCall api = platform::api_request);
 
 // The fetch outcome with its file name, so that each outcome of the joined wait names its file.
 using NamedFetch = std::pair<std::string, platform::FetchResult>;

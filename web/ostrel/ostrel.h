@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "framework/node.h"
 #include "framework/runtime.h"
 #include "framework/signal.h"
 #include "framework/task.h"
@@ -93,5 +94,34 @@ void set_question(const ChatState& state, std::string text);
 // The chat request body: compact, keys in byte order (code, level, membre, messages, subject).
 std::string chat_body(const std::vector<ChatMessage>& conversation, const std::optional<LessonInView>& lesson,
                       const std::optional<std::string>& membre);
+
+// ---- The ticket and its dialog ------------------------------------------------------------------
+
+// The ticket at the bottom right of every screen, holding the chat state; it renders the dialog
+// while open, and nothing on a lesson route while the lesson's questions are on screen. Its
+// requests go through the AssistantLink context when one is provided (a test's), else the platform's.
+framework::Node OstrelCoin();
+
+// The longest question the send button lets go, in Unicode scalar values.
+inline constexpr std::size_t kQuestionMaxChars = 600;
+// Whether the question as typed can be sent: not blank once trimmed, at most 600 characters, and
+// no question waiting.
+bool can_send(bool busy, std::string_view question);
+
+struct OstrelPanneauProps {
+    std::vector<ChatMessage> conversation;
+    std::string question;
+    std::optional<std::string> lesson_title;
+    std::optional<std::string> error_text;
+    framework::Callback<void(std::string)> on_input;
+    framework::Callback<void()> on_send;
+    framework::Callback<void()> on_close;
+    bool lesson_open = false;
+    bool busy = false;
+    std::uint8_t status = 2;  // 0 asleep, 1 awake, 2 unset
+    bool operator==(const OstrelPanneauProps&) const = default;
+};
+// The chat dialog above the ticket; it owns no state.
+framework::Node OstrelPanneau(const OstrelPanneauProps& props);
 
 }  // namespace vorla

@@ -1,6 +1,7 @@
 #include "web/screens/answer.h"
 
 #include <cstddef>
+#include <utility>
 
 namespace vorla {
 
@@ -29,6 +30,27 @@ bool same_answer(std::string_view given, std::string_view expected) {
     if (point == std::string_view::npos || given.size() != expected.size()) return false;
     return given.substr(0, point) == expected.substr(0, point) && given[point] == ',' &&
            given.substr(point + 1) == expected.substr(point + 1);
+}
+
+framework::Node AnswerForm(const AnswerFormProps& props) {
+    using namespace framework;
+    Attrs button_attrs{.cls = "rounded-md bg-nuit px-5 py-2 font-semibold text-white hover:bg-nuit-survol "
+                              "disabled:opacity-50",
+                       .attrs = {{"type", "submit"}}};
+    if (props.disabled) button_attrs.attrs.emplace_back("disabled", "");
+    auto on_input = props.on_input;
+    auto on_submit = props.on_submit;
+    return form({.cls = "mt-8 flex justify-center gap-2", .on_submit = [on_submit](const FormValues&) { on_submit(); }},
+                input({.cls = "w-48 rounded-md border bg-background px-4 py-2 text-center text-lg tabular-nums "
+                              "focus:outline-none focus:ring-2 focus:ring-or",
+                       .attrs = {{"type", "text"},
+                                 {"aria-label", "Votre réponse"},
+                                 {"inputmode", "numeric"},
+                                 {"autocomplete", "off"},
+                                 {"autofocus", ""},
+                                 {"value", props.value}},
+                       .on_input = [on_input](const std::string& v) { on_input(v); }}),
+                button(std::move(button_attrs), "Valider"));
 }
 
 }  // namespace vorla

@@ -20,6 +20,22 @@ Node Patience(const PatienceProps& props) {
                p({.cls = "text-muted-foreground text-sm"}, "Chargement — " + props.label + "…"));
 }
 
+SubjectGate subject_gate(const Contenu& contenu, const framework::Navigator& nav, const std::string& level,
+                         const std::string& subject) {
+    const LoadState<CurriculumDoc>& curriculum = contenu.curriculum.read();
+    if (auto gate = content_gate(curriculum, "le programme")) return SubjectGate{.instead = std::move(gate)};
+    const CurriculumDoc& doc = *curriculum.doc();
+    const LevelUi* found = find_level(doc.levels, level);
+    if (found == nullptr) {
+        replace_route(nav, Route::Hall{});
+        return SubjectGate{.instead = framework::empty()};
+    }
+    for (const SubjectUi& s : found->subjects)
+        if (s.key == subject) return SubjectGate{.instead = std::nullopt, .doc = &doc, .level = found, .subject = &s};
+    replace_route(nav, Route::Classe{level});
+    return SubjectGate{.instead = framework::empty()};
+}
+
 ClockCtx platform_clock() { return ClockCtx{platform::now_ms, platform::now_rfc3339}; }
 
 }  // namespace vorla

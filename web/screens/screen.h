@@ -25,6 +25,8 @@
 #include <vector>
 
 #include "framework/node.h"
+#include "framework/router.h"
+#include "framework/runtime.h"
 #include "web/content/content.h"
 #include "web/route/route.h"
 
@@ -71,6 +73,35 @@ std::optional<framework::Node> content_gate(const LoadState<T>& state, std::stri
     if (const std::string* failure = state.failure()) return framework::component(Panne, PanneProps{*failure});
     return std::nullopt;
 }
+
+// The gate of a screen of one subject of one class: what the curriculum view gives for the route's
+// keys (read tracked), or what the screen shows instead: Patience or Panne while the view is not
+// ready, and an empty screen once a key that names nothing has replaced the route (no new history
+// entry) with the nearest page that exists: the hall for a level, the class page for a subject.
+struct SubjectGate {
+    std::optional<framework::Node> instead;
+    const CurriculumDoc* doc = nullptr;
+    const LevelUi* level = nullptr;
+    const SubjectUi* subject = nullptr;
+};
+SubjectGate subject_gate(const Contenu& contenu, const framework::Navigator& nav, const std::string& level,
+                         const std::string& subject);
+
+// A page's state as one phase value (a struct with a `serial` member, counting the changes of
+// phase) and what its handlers read of the latest render. A handler acts only while the phase it
+// was rendered in is still the page's (still(serial)), so that a late or second click on a page
+// already left does nothing.
+template <class Phase, class Context>
+struct PageState {
+    framework::Signal<Phase> phase;
+    framework::Latest<Context> latest;
+    bool still(std::uint64_t serial) const { return phase.peek().serial == serial; }
+    // Moves to another phase; the handlers of the phase left act no more.
+    void enter(Phase next) const {
+        next.serial = phase.peek().serial + 1;
+        phase.set(std::move(next));
+    }
+};
 
 // The program's clock, a context: the platform's in the program, the virtual loop's in tests.
 struct ClockCtx {

@@ -1,6 +1,11 @@
 #include "framework/runtime.h"
+#include "web/ostrel/ostrel.h"
 #include "web/screens/screens.h"
+#include "web/screens/curriculum/curriculum.h"
+#include "web/screens/classe/classe.h"
+#include "web/screens/hall/hall.h"
 #include "web/screens/lecon/lecon.h"
+#include "web/screens/recitation/recitation.h"
 
 namespace vorla {
 
@@ -34,24 +39,16 @@ void redirect_to_hall() {
     framework::use_effect([nav] { replace_route(nav, Route::Hall{}); });
 }
 
-// The screens that wait for the curriculum view.
-Node attente_programme() {
-    const auto contenu = framework::use_context<Contenu>();
-    if (auto gate = content_gate(contenu.curriculum.read(), "le programme")) return std::move(*gate);
-    return framework::empty();
-}
-Node HallEnAttente() { return attente_programme(); }
-Node ClasseEnAttente(const ClasseProps&) { return attente_programme(); }
-Node CurriculumEnAttente(const CurriculumProps&) { return attente_programme(); }
-
 }  // namespace
 
 ScreenTable app_screens() {
     ScreenTable screens = default_screens();
-    screens.hall = HallEnAttente;
-    screens.classe = ClasseEnAttente;
-    screens.curriculum = CurriculumEnAttente;
+    screens.hall = Hall;
+    screens.classe = Classe;
+    screens.curriculum = Curriculum;
     screens.lecon = Lecon;
+    screens.recitation = Recitation;
+    screens.assistant = OstrelCoin;
     return screens;
 }
 

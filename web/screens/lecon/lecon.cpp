@@ -62,17 +62,7 @@ struct LessonContext {
     ClockCtx clock;
 };
 
-struct Screen {
-    Signal<LessonPhase> phase;
-    framework::Latest<LessonContext> latest;
-    // Whether the phase a handler was rendered in is still the screen's.
-    bool still(std::uint64_t serial) const { return phase.peek().serial == serial; }
-    // Moves to another step; the handlers of the phase left act no more.
-    void enter(LessonPhase next) const {
-        next.serial = phase.peek().serial + 1;
-        phase.set(std::move(next));
-    }
-};
+using Screen = PageState<LessonPhase, LessonContext>;
 
 using Step = LessonPhase::Step;
 
@@ -308,26 +298,11 @@ Node Lecon(const LeconProps& props) {
     const auto contenu = use_context<Contenu>();
     const auto nav = use_navigator();
 
-    const LoadState<CurriculumDoc>& curriculum = contenu.curriculum.read();
-    if (auto gate = content_gate(curriculum, "le programme")) return std::move(*gate);
-    const CurriculumDoc& doc = *curriculum.doc();
-
-    const LevelUi* level = find_level(doc.levels, props.level);
-    if (level == nullptr) {
-        replace_route(nav, Route::Hall{});
-        return empty();
-    }
-    const SubjectUi* subject = nullptr;
-    for (const SubjectUi& s : level->subjects) {
-        if (s.key == props.subject) {
-            subject = &s;
-            break;
-        }
-    }
-    if (subject == nullptr) {
-        replace_route(nav, Route::Classe{props.level});
-        return empty();
-    }
+    SubjectGate gate = subject_gate(contenu, nav, props.level, props.subject);
+    if (gate.instead) return std::move(*gate.instead);
+    const CurriculumDoc& doc = *gate.doc;
+    const LevelUi* level = gate.level;
+    const SubjectUi* subject = gate.subject;
     std::vector<SubjectLesson> rows = subject_lessons(doc, props.level + "/" + props.subject);
     std::size_t j = 0;
     while (j < rows.size() && rows[j].code != props.code) ++j;
@@ -337,7 +312,7 @@ Node Lecon(const LeconProps& props) {
     }
 
     const LoadState<ContentRegistry>& loaded = contenu.registry.read();
-    if (auto gate = content_gate(loaded, "les exercices")) return std::move(*gate);
+    if (auto waiting = content_gate(loaded, "les exercices")) return std::move(*waiting);
 
     // One page per lesson, so that nothing of one lesson's series, pause or recap is kept under the
     // next lesson's props.

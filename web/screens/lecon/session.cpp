@@ -81,37 +81,6 @@ void check_answer(const SessionState& state, const framework::TaskScope& tasks, 
     tasks.spawn(after_answer(state, target));
 }
 
-// The typed-answer form of one question, a component of its own per question (and per return
-// from a review), so that each question gets a new field that the page focuses.
-struct AnswerFormProps {
-    std::string value;
-    bool disabled = false;
-    framework::Callback<void(const std::string&)> on_input;
-    framework::Callback<void()> on_submit;
-    bool operator==(const AnswerFormProps&) const = default;
-};
-
-Node AnswerForm(const AnswerFormProps& props) {
-    using namespace framework;
-    Attrs button_attrs{.cls = "rounded-md bg-nuit px-5 py-2 font-semibold text-white hover:bg-nuit-survol "
-                              "disabled:opacity-50",
-                       .attrs = {{"type", "submit"}}};
-    if (props.disabled) button_attrs.attrs.emplace_back("disabled", "");
-    auto on_input = props.on_input;
-    auto on_submit = props.on_submit;
-    return form({.cls = "mt-8 flex justify-center gap-2", .on_submit = [on_submit](const FormValues&) { on_submit(); }},
-                input({.cls = "w-48 rounded-md border bg-background px-4 py-2 text-center text-lg tabular-nums "
-                              "focus:outline-none focus:ring-2 focus:ring-or",
-                       .attrs = {{"type", "text"},
-                                 {"aria-label", "Votre réponse"},
-                                 {"inputmode", "numeric"},
-                                 {"autocomplete", "off"},
-                                 {"autofocus", ""},
-                                 {"value", props.value}},
-                       .on_input = [on_input](const std::string& v) { on_input(v); }}),
-                button(std::move(button_attrs), "Valider"));
-}
-
 }  // namespace
 
 Node LessonSession(const LessonSessionProps& props) {
