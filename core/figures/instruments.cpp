@@ -55,14 +55,8 @@ const std::string& clock_dial() {
         }
         for (int n : {12, 3, 6, 9}) {
             double phi = (static_cast<double>((n % 12) * 30 - 90) * pi) / 180;
-            out += Tag("text")
-                       .a("dominant-baseline", "central")
-                       .a("fill", ink)
-                       .a("font-size", "18")
-                       .a("font-weight", "600")
-                       .a("text-anchor", "middle")
-                       .n("x", std::cos(phi) * 52 + 88)
-                       .n("y", std::sin(phi) * 52 + 88)
+            out += text_label({.central = true, .size = 18, .weight = "600"}, std::cos(phi) * 52 + 88,
+                              std::sin(phi) * 52 + 88)
                        .text(format_int(n));
         }
         return out;
