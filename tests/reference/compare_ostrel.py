@@ -4,9 +4,10 @@
 
 The dialog's markup is read back by Python's own HTML parser into tokens, in document order: every
 text as it reads, and every element that carries a meaning: its role, ARIA, type, disabled,
-source, alternative, placeholder, value and length attributes; its whole class when it is a span,
-an svg or a div without child elements (a bubble), and for other divs and images the classes the
-dialog's description names (place, print, header colour, avatar shape). Elements inside an svg are the icon's drawing and left out. Exits 1 when any case differs."""
+source, alternative, placeholder, value, length and tab-order attributes; its whole class when it
+is a span, an svg or a div without child elements (a bubble), and for other divs and images the
+classes the dialog's description names (place, print, header colour, avatar shape). Elements inside
+an svg are the icon's drawing and left out. Exits 1 when any case differs."""
 
 import argparse
 import json
@@ -20,7 +21,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 import ostrel_reference as ref  # noqa: E402
 
 MEANING = ("role", "aria-label", "aria-live", "aria-hidden", "type", "disabled", "src", "alt", "placeholder", "value",
-           "maxlength")
+           "maxlength", "tabindex")
 NAMED = {"print:hidden", "right-4", "bottom-44", "bg-ostrel", "text-white", "size-8", "rounded-full"}
 VOID = {"img", "input", "br", "hr", "meta", "link", "area", "base", "col", "embed", "source", "track", "wbr"}
 

@@ -50,6 +50,8 @@ def dialog(conversation, question, lesson_title, lesson_open, error_text, busy, 
         out += [["#text", "Il regarde la leçon ouverte."]]
     else:
         out += [["#text", "Ouvre une leçon pour qu'il puisse t'aider dessus."]]
+    # The message area, named and focusable: it scrolls once the conversation is long.
+    out += [["div", {"role": "region", "aria-label": "Conversation avec Ostrel", "tabindex": "0"}, None]]
     if not conversation:
         out += [["#text", INTRO]]
     for role, said in conversation:

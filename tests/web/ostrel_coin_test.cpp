@@ -517,6 +517,35 @@ TEST(OstrelSending, MessagesArePlainText) {
     EXPECT_NE(html.find("&lt;i&gt;penché&lt;/i&gt; &amp; &lt;a href="), std::string::npos);
 }
 
+// A long conversation scrolls: everything the thread shows (the introduction, the messages, Ostrel
+// thinking, a failure) stands in one named area that the keyboard's focus reaches, and nothing else.
+TEST(OstrelDialog, TheThreadStandsInOneNamedAreaTheKeyboardReaches) {
+    on_both_pages([](Coin& c) {
+        c.assistant.chat_replies.push_back({reply(200, "Une réponse"), 1000});
+        c.assistant.chat_replies.push_back({reply(500, "panne")});
+        c.click_ticket();
+        const auto area = [&c] {
+            c.d.catch_up();
+            const auto all = c.d.find_all("[role=dialog] [role=region]");
+            EXPECT_EQ(all.size(), 1u);
+            if (all.empty()) throw std::runtime_error("no message area");
+            EXPECT_EQ(all[0].attr("aria-label"), "Conversation avec Ostrel");
+            EXPECT_EQ(all[0].attr("tabindex"), "0");
+            return all[0].text;
+        };
+        EXPECT_EQ(area(), kIntro);
+        c.ask("Première");
+        EXPECT_EQ(area(), "PremièreOstrel réfléchit…");
+        c.d.advance(1000);
+        c.ask("Deuxième");
+        const DialogView v = c.dialog();
+        ASSERT_EQ(v.live.size(), 1u);
+        EXPECT_EQ(v.bubbles.size(), 3u);
+        EXPECT_EQ(area(), "PremièreUne réponseDeuxième" + v.live[0]);
+        EXPECT_EQ(c.d.find_all("[role=dialog] [tabindex]").size(), 1u);
+    });
+}
+
 // ---- Hiding and moving between screens ------------------------------------------------------------------
 
 // While a lesson's questions are on screen neither ticket nor dialog shows; a question sent before

@@ -146,8 +146,12 @@ Node OstrelPanneau(const OstrelPanneauProps& props) {
                    icon("X", "size-4"))),
         context_line(props),
         // Reversed, so that the newest message stays in view as the conversation grows; a word
-        // longer than a bubble breaks rather than widening it.
-        div({.cls = "flex min-h-0 flex-1 flex-col-reverse overflow-y-auto px-4 py-3"},
+        // longer than a bubble breaks rather than widening it. A long conversation scrolls, so the
+        // area takes the keyboard's focus (named for a screen reader) to be scrolled without a mouse;
+        // its ring is drawn inside, as the dialog clips what overflows it.
+        div({.cls = "flex min-h-0 flex-1 flex-col-reverse overflow-y-auto px-4 py-3 focus-visible:outline-none "
+                    "focus-visible:ring-2 focus-visible:ring-inset focus-visible:ring-ostrel",
+             .attrs = {{"role", "region"}, {"aria-label", "Conversation avec Ostrel"}, {"tabindex", "0"}}},
             element("div", {.cls = "break-words"}, std::move(thread))),
         form({.cls = "flex items-center gap-2 border-t p-3",
               .on_submit = [panneau](const FormValues&) { panel_submit(panneau); }},
