@@ -7,6 +7,7 @@
 
 #include "core/engine/college_generators.h"
 #include "core/engine/college_shared.h"
+#include "core/engine/figure_values.h"
 #include "core/engine/numbers.h"
 
 namespace vorla::college {
@@ -17,19 +18,6 @@ namespace {
 // them never comes near overflow, and every float they make is exact in an int64.
 double f64(std::int64_t n) { return static_cast<double>(n); }
 std::int64_t magnitude(std::int64_t n) { return n < 0 ? -n : n; }
-
-std::string fraction_text(std::int64_t n, std::int64_t d) { return int_text(n) + "/" + int_text(d); }
-
-
-
-json::Value props(std::initializer_list<std::pair<const std::string, json::Value>> members) {
-    return json::Value(json::Object(members));
-}
-
-json::Value polygon_circle(std::optional<std::string_view> caption) {
-    json::Value p = props({{"kind", "circle"}});
-    return caption ? figure_json("Polygon", std::move(p), *caption) : figure_json("Polygon", std::move(p));
-}
 
 constexpr std::int64_t PRIMES[] = {2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37};
 constexpr std::int64_t COMPOSITES[] = {4, 6, 8, 9, 12, 15, 21, 25, 27, 33, 35, 49};
@@ -64,8 +52,7 @@ Question compare_relatives_question(Rng& rng) {
                               {"highlights", json::Array{json::Value(-30), json::Value(0), json::Value(30)}},
                               {"step", 5},
                               {"to", 30}});
-    std::vector<std::string> others = other_signs(sign);
-    return multiple_choice_question(rng, fr(f64(a)) + " \u2026 " + fr(f64(b)), std::move(sign), others,
+    return multiple_choice_question(rng, fr(f64(a)) + " \u2026 " + fr(f64(b)), std::move(sign), SIGNS,
                                     figure_json("NumberLine", std::move(line),
                                                 "Sur cette droite, le plus grand est le plus à droite"));
 }
@@ -107,14 +94,13 @@ Question coordinates_question(Rng& rng) {
 Question compare_fractions_5e_question(Rng& rng) {
     constexpr std::int64_t DENOMINATORS[] = {3, 4, 5, 6, 8};
     constexpr std::int64_t FACTORS[] = {2, 3};
-    const std::int64_t d = random_element(rng, DENOMINATORS);
-    const std::int64_t e = d * random_element(rng, FACTORS);
+    const std::int64_t d = pick(rng, DENOMINATORS);
+    const std::int64_t e = d * pick(rng, FACTORS);
     const std::int64_t a = randint(rng, 1, d - 1);
     const std::int64_t b = randint(rng, 1, e - 1);
     std::string sign = comparison_sign(f64(a) / f64(d), f64(b) / f64(e));
-    std::vector<std::string> others = other_signs(sign);
     return multiple_choice_question(rng, fraction_text(a, d) + " \u2026 " + fraction_text(b, e), std::move(sign),
-                                    others);
+                                    SIGNS);
 }
 
 namespace {
@@ -128,9 +114,9 @@ FractionPair draw_fraction_pair(Rng& rng, std::int64_t top, const std::int64_t (
                                 const std::int64_t (&seconds)[M]) {
     FractionPair f{};
     f.a = randint(rng, 1, top);
-    f.b = random_element(rng, firsts);
+    f.b = pick(rng, firsts);
     f.c = randint(rng, 1, top);
-    f.d = random_element(rng, seconds);
+    f.d = pick(rng, seconds);
     return f;
 }
 
@@ -148,8 +134,8 @@ Question add_fractions_5e_question(Rng& rng) {
 Question subtract_fractions_question(Rng& rng) {
     constexpr std::int64_t FIRST[] = {3, 4, 5, 6, 8};
     constexpr std::int64_t SECOND[] = {2, 3, 4, 6};
-    const std::int64_t d = random_element(rng, FIRST);
-    const std::int64_t e = random_element(rng, SECOND);
+    const std::int64_t d = pick(rng, FIRST);
+    const std::int64_t e = pick(rng, SECOND);
     const std::int64_t p = randint(rng, 2, 6);
     const std::int64_t q = randint(rng, 1, 3);
     // The pupil who subtracts the denominators too. Equal denominators would leave 0 there, and
@@ -231,7 +217,7 @@ Question test_equality_question(Rng& rng) {
 
 Question prime_number_question(Rng& rng) {
     const bool prime = rng.next_f64() < 0.5;
-    const std::int64_t n = prime ? random_element(rng, PRIMES) : random_element(rng, COMPOSITES);
+    const std::int64_t n = prime ? pick(rng, PRIMES) : pick(rng, COMPOSITES);
     return yes_no_question(rng, int_text(n) + " est-il un nombre premier ?", prime);
 }
 
@@ -257,7 +243,7 @@ Question apply_percentage_question(Rng& rng) {
 
 Question percentage_5e_question(Rng& rng) {
     constexpr std::int64_t TOTALS[] = {20, 25, 40, 50, 200};
-    const std::int64_t t = random_element(rng, TOTALS);
+    const std::int64_t t = pick(rng, TOTALS);
     const std::int64_t k = randint(rng, 1, t - 1);
     const double c = f64(k) / f64(t) * 100;
     if (std::floor(c) == c)
@@ -268,7 +254,7 @@ Question percentage_5e_question(Rng& rng) {
 Question percentage_change_question(Rng& rng) {
     constexpr std::int64_t PERCENTS[] = {10, 20, 25, 50};
     const std::int64_t price = randint(rng, 2, 20) * 10;
-    const std::int64_t p = random_element(rng, PERCENTS);
+    const std::int64_t p = pick(rng, PERCENTS);
     const bool rise = rng.next_f64() < 0.5;
     const double x = rise ? (1 + f64(p) / 100) * f64(price) : (1 - f64(p) / 100) * f64(price);
     // The new price exactly, to the cent: a quarter off or on an odd number of tens ends in 50
@@ -280,7 +266,7 @@ Question percentage_change_question(Rng& rng) {
 
 Question scale_5e_question(Rng& rng) {
     constexpr std::int64_t SCALES[] = {100, 200, 250, 500};
-    const std::int64_t s = random_element(rng, SCALES);
+    const std::int64_t s = pick(rng, SCALES);
     const std::int64_t c = randint(rng, 2, 12);
     return typed_question("À l'échelle 1/" + int_text(s) + ", un mur mesure " + int_text(c) +
                               " cm sur le plan. Quelle est sa longueur réelle, en mètres ?",
@@ -289,7 +275,7 @@ Question scale_5e_question(Rng& rng) {
 
 Question speed_distance_time_question(Rng& rng) {
     constexpr std::int64_t SPEEDS[] = {40, 50, 60, 80, 90, 120};
-    const std::int64_t v = random_element(rng, SPEEDS);
+    const std::int64_t v = pick(rng, SPEEDS);
     const std::int64_t h = randint(rng, 2, 5);
     const std::int64_t k = randint(rng, 0, 2);
     if (k == 0)
@@ -306,7 +292,7 @@ Question speed_distance_time_question(Rng& rng) {
 
 Question frequency_question(Rng& rng) {
     constexpr std::int64_t TOTALS[] = {20, 25, 40, 50};
-    const std::int64_t t = random_element(rng, TOTALS);
+    const std::int64_t t = pick(rng, TOTALS);
     const std::int64_t k = randint(rng, 1, t - 1);
     const double c = f64(k) / f64(t) * 100;
     if (std::floor(c) == c)
@@ -332,7 +318,7 @@ Question range_question(Rng& rng) {
 
 Question pie_chart_question(Rng& rng) {
     constexpr std::int64_t TOTALS[] = {20, 24, 30, 36, 40};
-    const std::int64_t t = random_element(rng, TOTALS);
+    const std::int64_t t = pick(rng, TOTALS);
     auto part_of = [t](std::size_t j) { return j == 0 ? 0.25 * f64(t) : j == 1 ? 0.5 * f64(t) : f64(t) / 3; };
     // A part that is not a whole number of pupils (a quarter of 30, a third of 20 or 40) is never
     // asked: the fraction is drawn again, at most three draws in all, and after three such draws
@@ -368,7 +354,7 @@ Question disc_area_question(Rng& rng) {
     return multiple_choice_question(
         rng, "Aire d'un disque de rayon " + int_text(r) + " cm (π \u2248 3,14), en cm\u00B2 :", fr(area),
         {fr(std::floor(rf * 6.28 * 100 + 0.5) / 100), fr(std::floor(q * 2 * 100 + 0.5) / 100 + 1)},
-        polygon_circle(std::nullopt));
+        kind_figure("Polygon", "circle"));
 }
 
 Question circle_perimeter_5e_question(Rng& rng) {
@@ -379,7 +365,8 @@ Question circle_perimeter_5e_question(Rng& rng) {
     return multiple_choice_question(
         rng, "Périmètre d'un cercle de rayon " + int_text(r) + " cm (π \u2248 3,14), en cm :", fr(perimeter),
         {fr(std::floor(rf * q * 100 + 0.5) / 100), fr(std::floor(q * 100 + 0.5) / 100)},
-        polygon_circle("Le périmètre est le tour ; l'aire est ce qu'il y a dedans"));
+        figure_json("Polygon", props({{"kind", "circle"}}),
+                    "Le périmètre est le tour ; l'aire est ce qu'il y a dedans"));
 }
 
 Question prism_volume_question(Rng& rng) {
@@ -387,7 +374,7 @@ Question prism_volume_question(Rng& rng) {
     const std::int64_t h = randint(rng, 2, 15);
     return typed_question("Volume d'un prisme droit dont la base a une aire de " + int_text(a) +
                               " cm\u00B2 et de hauteur " + int_text(h) + " cm, en cm\u00B3 :",
-                          f64(a * h), figure_json("Solid", props({{"kind", "cuboid"}})));
+                          f64(a * h), kind_figure("Solid", "cuboid"));
 }
 
 Question cylinder_volume_question(Rng& rng) {
@@ -403,16 +390,11 @@ Question cylinder_volume_question(Rng& rng) {
                                     fr(volume),
                                     {fr(std::floor(q * hf * 100 + 0.5) / 100),
                                      fr(10 + std::floor(volume * 10 + 0.5) / 10)},
-                                    figure_json("Solid", props({{"kind", "cylinder"}})));
+                                    kind_figure("Solid", "cylinder"));
 }
 
 Question convert_volumes_5e_question(Rng& rng) {
-    const UnitRow& row = random_element(rng, VOLUME_UNITS_5E);
-    const std::int64_t n = randint(rng, 2, 40);
-    const double x = f64(n * row.factor);
-    return multiple_choice_question(
-        rng, int_text(n) + " " + std::string(row.from) + " = \u2026 " + std::string(row.to), fr(x),
-        {fr(x * 10), fr(x / 10)});
+    return unit_conversion_question(rng, VOLUME_UNITS_5E, WrongFirst::ten_times);
 }
 
 Question triangle_angle_sum_question(Rng& rng) {

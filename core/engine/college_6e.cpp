@@ -8,7 +8,9 @@
 
 #include "core/engine/college_generators.h"
 #include "core/engine/college_shared.h"
+#include "core/engine/figure_values.h"
 #include "core/engine/numbers.h"
+#include "core/engine/shape_questions.h"
 #include "core/json/props.h"
 
 namespace vorla::college {
@@ -16,12 +18,6 @@ namespace vorla::college {
 namespace {
 
 using std::floor;
-
-json::Value integers(std::initializer_list<std::int64_t> values) {
-    json::Array items;
-    for (std::int64_t v : values) items.push_back(json::integer(v));
-    return json::Value(std::move(items));
-}
 
 std::int64_t to_int(double x) { return saturate_floor<std::int64_t>(x); }
 
@@ -39,19 +35,6 @@ std::string grouped_digits(std::int64_t n) {
         out += digits[i];
     }
     return out;
-}
-
-std::int64_t pow10(std::int64_t p) {
-    std::int64_t v = 1;
-    for (std::int64_t i = 0; i < p; ++i) v *= 10;
-    return v;
-}
-
-// A MeasuredShape of a square (width only) or a rectangle.
-json::Value measured_shape(bool square, std::int64_t w, std::int64_t h) {
-    json::Object props{{"width", json::integer(w)}};
-    if (!square) props.emplace("height", json::integer(h));
-    return figure_json("MeasuredShape", json::Value(std::move(props)));
 }
 
 json::Value number_line(std::int64_t from, json::Value highlights, std::int64_t to, json::Value unknown) {
@@ -76,17 +59,17 @@ Question large_number_digit_question(Rng& rng) {
     static constexpr Named PLACES[] = {
         {"unités", 0}, {"dizaines", 1}, {"centaines", 2}, {"milliers", 3}, {"millions", 6}};
     const std::int64_t n = randint(rng, 1000000, 999999999);
-    const Named& place = random_element(rng, PLACES);
-    const std::int64_t d = (n / pow10(place.value)) % 10;
+    const Named& place = pick(rng, PLACES);
+    const std::int64_t d = (n / power_of_ten(place.value)) % 10;
     return multiple_choice_question(rng, fill("Dans {}, quel est le chiffre des {} ?", {grouped_digits(n), place.name}),
                                     int_text(d), {int_text((d + 1) % 10), int_text((d + 4) % 10)});
 }
 
 Question decimal_digit_question(Rng& rng) {
     static constexpr Named PLACES[] = {{"dixièmes", 1}, {"centièmes", 2}, {"millièmes", 3}};
-    const Named& place = random_element(rng, PLACES);
+    const Named& place = pick(rng, PLACES);
     const RandomDecimal v = random_decimal_parts(rng, 3);
-    const std::int64_t d = ((v.integer_part * 1000 + v.fraction_units) / pow10(3 - place.value)) % 10;
+    const std::int64_t d = ((v.integer_part * 1000 + v.fraction_units) / power_of_ten(3 - place.value)) % 10;
     return multiple_choice_question(rng, fill("Dans {}, quel est le chiffre des {} ?", {fr(v.value), place.name}),
                                     int_text(d), {int_text((d + 1) % 10), int_text((d + 5) % 10)});
 }
@@ -96,7 +79,7 @@ Question compare_decimals_question(Rng& rng) {
     const double s = rng.next_f64();
     const double b = s < 0.25 ? a : random_decimal(rng, 2);
     const std::string answer = comparison_sign(a, b);
-    return multiple_choice_question(rng, fill("{} \u2026 {}", {fr(a), fr(b)}), answer, other_signs(answer));
+    return multiple_choice_question(rng, fill("{} \u2026 {}", {fr(a), fr(b)}), answer, SIGNS);
 }
 
 Question order_decimals_question(Rng& rng) {
@@ -117,7 +100,7 @@ Question bracket_decimal_question(Rng& rng) {
     const std::int64_t c = to_int(floor(v));
     const std::string shown = fr(v);
     constexpr std::string_view BRACKET = "{} < {} < {}";
-    json::Value line = number_line(c - 1, integers({c - 1, c, c + 1, c + 2}), c + 2, json_number(floor(v * 10 + 0.5) / 10));
+    json::Value line = number_line(c - 1, ints({c - 1, c, c + 1, c + 2}), c + 2, json_number(floor(v * 10 + 0.5) / 10));
     return multiple_choice_question(rng, fill("Encadre {} à l'unité :", {shown}),
                                     fill(BRACKET, {int_text(c), shown, int_text(c + 1)}),
                                     {fill(BRACKET, {int_text(c - 1), shown, int_text(c)}),
@@ -130,7 +113,7 @@ Question rounding_question(Rng& rng) {
     const double s = rng.next_f64();
     if (s < 0.5) {
         const std::int64_t low = to_int(floor(v));
-        json::Value line = number_line(low, integers({low, low + 1}), low + 1, json_number(floor(v * 10 + 0.5) / 10));
+        json::Value line = number_line(low, ints({low, low + 1}), low + 1, json_number(floor(v * 10 + 0.5) / 10));
         return multiple_choice_question(rng, fill("Arrondis {} {} :", {fr(v), "à l'unité"}), fr(floor(v + 0.5)),
                                         {fr(floor(v)), fr(std::ceil(v) + 1)},
                                         figure_json("NumberLine", std::move(line), "Le plus proche des deux bornes gagne"));
@@ -146,7 +129,7 @@ Question graduated_half_line_question(Rng& rng) {
     const double fa = static_cast<double>(a);
     const double fb = static_cast<double>(b);
     const double unknown = fb / 10 + fa;
-    json::Value line = number_line(a, integers({a, a + 1}), a + 1, json::Value(unknown));
+    json::Value line = number_line(a, ints({a, a + 1}), a + 1, json::Value(unknown));
     return multiple_choice_question(rng, "Quelle abscisse est marquée d'un « ? » ?", fr(unknown),
                                     {fr(fa + fb), fr(fb / 100 + fa)},
                                     figure_json("NumberLine", std::move(line), "Droite graduée en dixièmes"));
@@ -179,7 +162,7 @@ Question multiply_decimals_question(Rng& rng) {
 Question multiply_by_power_of_ten_question(Rng& rng) {
     static constexpr std::int64_t POWERS[] = {10, 100, 1000};
     const std::int64_t n = randint(rng, 105, 9995);
-    const std::int64_t m = random_element(rng, POWERS);
+    const std::int64_t m = pick(rng, POWERS);
     const double fn = static_cast<double>(n);
     const double x = floor(static_cast<double>(m) * (fn / 100) * 100 + 0.5) / 100;
     return multiple_choice_question(rng, fill("{} \u00D7 {} = ?", {fr(fn / 100), int_text(m)}), fr(x),
@@ -189,7 +172,7 @@ Question multiply_by_power_of_ten_question(Rng& rng) {
 Question divide_by_power_of_ten_question(Rng& rng) {
     static constexpr std::int64_t POWERS[] = {10, 100, 1000};
     const std::int64_t n = randint(rng, 105, 9995);
-    const std::int64_t m = random_element(rng, POWERS);
+    const std::int64_t m = pick(rng, POWERS);
     const double x = floor(static_cast<double>(n) / static_cast<double>(m) * 1000 + 0.5) / 1000;
     return multiple_choice_question(rng, fill("{} \u00F7 {} = ?", {int_text(n), int_text(m)}), fr(x),
                                     {fr(x * 10), fr(x / 10)});
@@ -207,7 +190,7 @@ Question euclidean_division_question(Rng& rng) {
 
 Question decimal_division_question(Rng& rng) {
     static constexpr std::int64_t DIVISORS[] = {2, 4, 5, 8};
-    const std::int64_t d = random_element(rng, DIVISORS);
+    const std::int64_t d = pick(rng, DIVISORS);
     const double q = static_cast<double>(randint(rng, 15, 90)) / 10;
     const double fd = static_cast<double>(d);
     return multiple_choice_question(rng, fill("{} \u00F7 {} = ?", {fr(floor(fd * q * 100 + 0.5) / 100), int_text(d)}),
@@ -248,7 +231,7 @@ Question order_of_magnitude_question(Rng& rng) {
 
 Question read_fraction_question(Rng& rng) {
     static constexpr std::int64_t DENOMINATORS[] = {2, 3, 4, 5, 6, 8, 10};
-    const std::int64_t d = random_element(rng, DENOMINATORS);
+    const std::int64_t d = pick(rng, DENOMINATORS);
     const std::int64_t n = randint(rng, 1, d - 1);
     std::string_view part = "dixièmes";
     switch (d) {
@@ -261,22 +244,20 @@ Question read_fraction_question(Rng& rng) {
     default: break;
     }
     // The plural part name also for one part ("1 quarts"), and "n sur n" as the last distractor.
-    json::Value disc(json::Object{{"filled", json::integer(n)}, {"parts", json::integer(d)}});
     return multiple_choice_question(rng, fill("Comment lit-on {}/{} ?", {int_text(n), int_text(d)}),
                                     fill("{} {}", {int_text(n), part}),
                                     {fill("{} {}", {int_text(d), part}), fill("{} sur {0}", {int_text(n)})},
-                                    figure_json("FractionDisc", std::move(disc)));
+                                    figure_json("FractionDisc", fraction_disc_props(n, d)));
 }
 
 Question fraction_as_decimal_question(Rng& rng) {
     static constexpr std::pair<std::string_view, std::string_view> ROWS[] = {
         {"1/2", "0,5"}, {"1/4", "0,25"}, {"3/4", "0,75"}, {"1/10", "0,1"}, {"1/5", "0,2"}, {"1/100", "0,01"}};
-    const auto& row = random_element(rng, ROWS);
-    std::vector<std::string> others;
-    for (const auto& [fraction, decimal] : ROWS)
-        if (fraction != row.first) others.emplace_back(decimal);
+    const auto& row = pick(rng, ROWS);
+    std::vector<std::string> decimals;
+    for (const auto& [fraction, decimal] : ROWS) decimals.emplace_back(decimal);
     return multiple_choice_question(rng, fill("{} vaut, en écriture décimale :", {row.first}), std::string(row.second),
-                                    others);
+                                    decimals);
 }
 
 Question equal_fractions_question(Rng& rng) {
@@ -291,25 +272,23 @@ Question simplify_fraction_question(Rng& rng) {
     const std::int64_t a = randint(rng, 1, 8);
     const std::int64_t b = randint(rng, 1, 8);
     const std::int64_t c = randint(rng, 2, 6);
-    constexpr std::string_view FRACTION = "{}/{}";
     return multiple_choice_question(rng, fill("Simplifie {}/{} :", {int_text(a * c), int_text((a + b) * c)}),
-                                    fill(FRACTION, {int_text(a), int_text(a + b)}),
-                                    {fill(FRACTION, {int_text(a * c), int_text(a + b)}),
-                                     fill(FRACTION, {int_text(a), int_text((a + b) * c)})});
+                                    fraction_text(a, a + b),
+                                    {fraction_text(a * c, a + b),
+                                     fraction_text(a, (a + b) * c)});
 }
 
 Question compare_fractions_6e_question(Rng& rng) {
     static constexpr std::int64_t DENOMINATORS[] = {4, 5, 6, 8, 10};
-    const std::int64_t d = random_element(rng, DENOMINATORS);
+    const std::int64_t d = pick(rng, DENOMINATORS);
     const std::int64_t a = randint(rng, 1, d - 1);
     const std::int64_t b = randint(rng, 1, d - 1);
     const double s = rng.next_f64();
     if (s < 0.6) {
         const std::string answer = comparison_sign(static_cast<double>(a), static_cast<double>(b));
-        json::Value disc(json::Object{{"filled", json::integer(a)}, {"parts", json::integer(d)}});
         return multiple_choice_question(rng, fill("{}/{} \u2026 {}/{1}", {int_text(a), int_text(d), int_text(b)}), answer,
-                                        other_signs(answer),
-                                        figure_json("FractionDisc", std::move(disc),
+                                        SIGNS,
+                                        figure_json("FractionDisc", fraction_disc_props(a, d),
                                                     fill("À gauche, {}/{}", {int_text(a), int_text(d)})));
     }
     // Same numerator, the second denominator twice the first: always ">".
@@ -317,7 +296,7 @@ Question compare_fractions_6e_question(Rng& rng) {
     const double fd = static_cast<double>(d);
     const std::string answer = fa / (2 * fd) > fa / fd ? "<" : ">";
     return multiple_choice_question(rng, fill("{}/{} \u2026 {0}/{2}", {int_text(a), int_text(d), int_text(2 * d)}), answer,
-                                    other_signs(answer));
+                                    SIGNS);
 }
 
 Question fraction_of_quantity_6e_question(Rng& rng) {
@@ -327,14 +306,13 @@ Question fraction_of_quantity_6e_question(Rng& rng) {
 
 Question add_fractions_6e_question(Rng& rng) {
     static constexpr std::int64_t DENOMINATORS[] = {4, 5, 6, 7, 8, 9, 10};
-    const std::int64_t d = random_element(rng, DENOMINATORS);
+    const std::int64_t d = pick(rng, DENOMINATORS);
     const std::int64_t a = randint(rng, 1, d - 2);
     const std::int64_t b = randint(rng, 1, d - a);
-    constexpr std::string_view FRACTION = "{}/{}";
     return multiple_choice_question(rng, fill("{}/{} + {}/{1} = ?", {int_text(a), int_text(d), int_text(b)}),
-                                    fill(FRACTION, {int_text(a + b), int_text(d)}),
-                                    {fill(FRACTION, {int_text(a + b), int_text(2 * d)}),
-                                     fill(FRACTION, {int_text(a * b), int_text(d)})});
+                                    fraction_text(a + b, d),
+                                    {fraction_text(a + b, 2 * d),
+                                     fraction_text(a * b, d)});
 }
 
 Question multiples_and_divisors_question(Rng& rng) {
@@ -354,7 +332,7 @@ Question multiples_and_divisors_question(Rng& rng) {
 Question divisibility_question(Rng& rng) {
     static constexpr std::int64_t DIVISORS[] = {2, 3, 5, 9};
     const std::int64_t n = randint(rng, 100, 999);
-    const std::int64_t k = random_element(rng, DIVISORS);
+    const std::int64_t k = pick(rng, DIVISORS);
     const bool yes = n % k == 0;
     return yes_no_question(rng, fill("{} est-il divisible par {} ?", {int_text(n), int_text(k)}), yes);
 }
@@ -391,7 +369,7 @@ Question percentage_6e_question(Rng& rng) {
 
 Question scale_6e_question(Rng& rng) {
     static constexpr std::int64_t SCALES[] = {100, 200, 500};
-    const std::int64_t s = random_element(rng, SCALES);
+    const std::int64_t s = pick(rng, SCALES);
     const std::int64_t c = randint(rng, 2, 9);
     return typed_question(fill("Sur un plan à l'échelle 1/{}, un mur mesure {} cm. Quelle est sa longueur réelle, en mètres ?",
                                {int_text(s), int_text(c)}),
@@ -400,7 +378,7 @@ Question scale_6e_question(Rng& rng) {
 
 Question speed_question(Rng& rng) {
     static constexpr std::int64_t SPEEDS[] = {40, 50, 60, 80, 90, 100};
-    const std::int64_t v = random_element(rng, SPEEDS);
+    const std::int64_t v = pick(rng, SPEEDS);
     const std::int64_t h = randint(rng, 2, 5);
     if (rng.next_f64() < 0.5)
         return typed_question(fill("Une voiture roule à {} km/h pendant {} h. Quelle distance parcourt-elle, en km ?",
@@ -420,16 +398,7 @@ Question convert_lengths_question(Rng& rng) { return decimal_unit_conversion_que
 Question convert_masses_question(Rng& rng) { return decimal_unit_conversion_question(rng, MASS_UNITS); }
 Question convert_capacities_question(Rng& rng) { return decimal_unit_conversion_question(rng, CAPACITY_UNITS); }
 
-Question polygon_perimeter_question(Rng& rng) {
-    const std::int64_t w = randint(rng, 3, 20);
-    const std::int64_t h = randint(rng, 2, 19);
-    const bool square = rng.next_f64() < 0.4;
-    if (square)
-        return typed_question("Quel est le périmètre de ce carré, en cm ?", static_cast<double>(4 * w),
-                              measured_shape(true, w, h));
-    return typed_question("Quel est le périmètre de ce rectangle, en cm ?", static_cast<double>(w + h + w + h),
-                          measured_shape(false, w, h));
-}
+Question polygon_perimeter_question(Rng& rng) { return shapes::rectangle_perimeter(rng, 20, 19, 0.4); }
 
 Question circle_perimeter_6e_question(Rng& rng) {
     const std::int64_t r = randint(rng, 2, 20);
@@ -439,26 +408,9 @@ Question circle_perimeter_6e_question(Rng& rng) {
                                     fr(p), {fr(floor(radius * 3.14 * 100 + 0.5) / 100), fr(p + p)});
 }
 
-Question rectangle_area_6e_question(Rng& rng) {
-    const std::int64_t w = randint(rng, 3, 20);
-    const std::int64_t h = randint(rng, 2, 19);
-    const bool square = rng.next_f64() < 0.35;
-    if (square)
-        return typed_question("Quelle est l'aire de ce carré, en cm\u00B2 ?", static_cast<double>(w * w),
-                              measured_shape(true, w, h));
-    return typed_question("Quelle est l'aire de ce rectangle, en cm\u00B2 ?", static_cast<double>(w * h),
-                          measured_shape(false, w, h));
-}
+Question rectangle_area_6e_question(Rng& rng) { return shapes::rectangle_area(rng, 20, 19, 0.35); }
 
-Question triangle_height_area_question(Rng& rng) {
-    const std::int64_t m = randint(rng, 2, 12);
-    const std::int64_t h = randint(rng, 2, 15);
-    return typed_question(fill("Aire d'un triangle de base {} cm et de hauteur {} cm, en cm\u00B2 :",
-                               {int_text(2 * m), int_text(h)}),
-                          static_cast<double>(m * h),
-                          figure_json("Polygon", json::Value(json::Object{{"kind", json::Value("triangle")}}),
-                                      "La moitié du rectangle qui l'enferme"));
-}
+Question triangle_height_area_question(Rng& rng) { return shapes::triangle_area(rng, 15); }
 
 Question convert_areas_question(Rng& rng) { return unit_conversion_question(rng, AREA_UNITS); }
 
@@ -467,7 +419,7 @@ Question cuboid_volume_question(Rng& rng) {
     const std::int64_t b = randint(rng, 2, 10);
     const std::int64_t c = randint(rng, 2, 8);
     const bool cube = rng.next_f64() < 0.3;
-    json::Value solid = figure_json("Solid", json::Value(json::Object{{"kind", json::Value(cube ? "cube" : "cuboid")}}));
+    json::Value solid = kind_figure("Solid", cube ? "cube" : "cuboid");
     if (cube)
         return typed_question(fill("Quel est le volume d'un cube d'arête {} cm, en cm\u00B3 ?", {int_text(c)}),
                               static_cast<double>(c * c * c), std::move(solid));
@@ -481,7 +433,7 @@ Question convert_volumes_6e_question(Rng& rng) { return unit_conversion_question
 Question convert_durations_question(Rng& rng) {
     static constexpr std::int64_t MINUTES[] = {5, 10, 15, 20, 30, 40, 45};
     const std::int64_t h = randint(rng, 1, 5);
-    const std::int64_t m = random_element(rng, MINUTES);
+    const std::int64_t m = pick(rng, MINUTES);
     if (rng.next_f64() < 0.5)
         return typed_question(fill("{} h {} min = \u2026 minutes", {int_text(h), int_text(m)}),
                               static_cast<double>(60 * h + m));
@@ -491,7 +443,7 @@ Question convert_durations_question(Rng& rng) {
 Question elapsed_time_question(Rng& rng) {
     static constexpr std::int64_t MINUTES[] = {5, 10, 20, 25, 40, 45, 50};
     const std::int64_t h = randint(rng, 6, 15);
-    const std::int64_t m = random_element(rng, MINUTES);
+    const std::int64_t m = pick(rng, MINUTES);
     const std::int64_t d = randint(rng, 40, 240);
     const std::int64_t e = 60 * h + m + d;
     constexpr std::string_view DURATION = "{} h {:02} min";
@@ -505,16 +457,11 @@ Question elapsed_time_question(Rng& rng) {
 Question recognize_angle_question(Rng& rng) {
     static constexpr std::int64_t SHOWN[] = {25, 40, 55, 70, 90, 110, 130, 150};
     const bool drawn = rng.next_f64() < 0.5;
-    const std::int64_t a = drawn ? random_element(rng, SHOWN) : randint(rng, 1, 179);
+    const std::int64_t a = drawn ? pick(rng, SHOWN) : randint(rng, 1, 179);
     const std::string answer = a < 90 ? "aigu" : a == 90 ? "droit" : "obtus";
-    std::vector<std::string> distractors;
-    for (std::string_view word : {"aigu", "droit", "obtus", "plat"})
-        if (word != answer) distractors.emplace_back(word);
-    if (drawn) {
-        json::Value angle(json::Object{{"degrees", json::integer(a)}, {"label", json::Value("")}});
-        return multiple_choice_question(rng, "Cet angle est un angle\u2026", answer, distractors,
-                                        figure_json("Angle", std::move(angle)));
-    }
+    const std::vector<std::string> distractors = {"aigu", "droit", "obtus", "plat"};
+    if (drawn)
+        return multiple_choice_question(rng, "Cet angle est un angle\u2026", answer, distractors, unlabelled_angle(a));
     return multiple_choice_question(rng, fill("Un angle de {}° est un angle\u2026", {int_text(a)}), answer, distractors);
 }
 

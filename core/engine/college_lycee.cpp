@@ -76,7 +76,7 @@ Question irregular_preterite_question(Rng& rng) {
 }
 
 Question present_simple_question(Rng& rng) {
-    const PresentForm& form = random_element(rng, PRESENT_FORMS);
+    const PresentForm& form = pick(rng, PRESENT_FORMS);
     return multiple_choice_question(rng, "He \u2026 (" + std::string(form.base) + ") every day.",
                                     std::string(form.third), {std::string(form.base), wrong_third_person(form)});
 }
@@ -114,7 +114,7 @@ Question concentration_question(Rng& rng) {
 
 Question solar_power_question(Rng& rng) {
     constexpr std::int64_t IRRADIANCES[] = {200, 250, 300, 400, 500};
-    const std::int64_t e = random_element(rng, IRRADIANCES);
+    const std::int64_t e = pick(rng, IRRADIANCES);
     const std::int64_t s = randint(rng, 2, 30);
     return typed_question("Un panneau de " + int_text(s) + " m\u00B2 reçoit un rayonnement de " + int_text(e) +
                               " W/m\u00B2. Quelle puissance reçoit-il, en watts ?",
@@ -124,8 +124,8 @@ Question solar_power_question(Rng& rng) {
 Question efficiency_question(Rng& rng) {
     constexpr std::int64_t ENERGIES[] = {200, 400, 500, 800, 1000, 2000};
     constexpr std::int64_t RATES[] = {10, 15, 20, 25, 40, 50};
-    const std::int64_t j = random_element(rng, ENERGIES);
-    const std::int64_t r = random_element(rng, RATES);
+    const std::int64_t j = pick(rng, ENERGIES);
+    const std::int64_t r = pick(rng, RATES);
     return typed_question("Une installation reçoit " + int_text(j) + " J et en restitue " +
                               format_number(f64(j * r) / 100) +
                               " J sous forme utile. Quel est son rendement, en pourcentage ?",
@@ -134,8 +134,8 @@ Question efficiency_question(Rng& rng) {
 
 Question carbon_footprint_question(Rng& rng) {
     constexpr std::int64_t DISTANCES[] = {100, 200, 400, 500, 800, 1000};
-    const TransportMode& mode = random_element(rng, TRANSPORT_MODES);
-    const std::int64_t d = random_element(rng, DISTANCES);
+    const TransportMode& mode = pick(rng, TRANSPORT_MODES);
+    const std::int64_t d = pick(rng, DISTANCES);
     return typed_question("Un trajet de " + int_text(d) + " km " + std::string(mode.text) + " émet environ " +
                               int_text(mode.grams_per_km) +
                               " g de CO\u2082 par kilomètre. Combien de kilogrammes de CO\u2082 au total ?",
@@ -144,7 +144,7 @@ Question carbon_footprint_question(Rng& rng) {
 
 Question energy_question(Rng& rng) {
     constexpr std::int64_t POWERS[] = {500, 1000, 1500, 2000, 2500};
-    const std::int64_t p = random_element(rng, POWERS);
+    const std::int64_t p = pick(rng, POWERS);
     const std::int64_t h = randint(rng, 2, 20);
     return typed_question("Un appareil de " + int_text(p) + " W fonctionne " + int_text(h) +
                               " heures. Quelle énergie consomme-t-il, en kWh ?",

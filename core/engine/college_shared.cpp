@@ -7,19 +7,9 @@
 
 namespace vorla::college {
 
-namespace {
-
-std::int64_t pow10_int(int p) {
-    std::int64_t v = 1;
-    for (int i = 0; i < std::clamp(p, 0, 18); ++i) v *= 10;
-    return v;
-}
-
-}  // namespace
-
 RandomDecimal random_decimal_parts(Rng& rng, int places) {
     const std::int64_t i = randint(rng, 1, 99);
-    const std::int64_t scale = pow10_int(places);
+    const std::int64_t scale = power_of_ten(places);
     const std::int64_t f = randint(rng, 1, scale - 1);
     return {static_cast<double>(f) / static_cast<double>(scale) + static_cast<double>(i), i, f};
 }
@@ -58,12 +48,7 @@ std::string comparison_sign(double x, double y) {
     return "=";
 }
 
-std::vector<std::string> other_signs(std::string_view s) {
-    std::vector<std::string> out;
-    for (std::string_view sign : {"<", ">", "="})
-        if (sign != s) out.emplace_back(sign);
-    return out;
-}
+const std::vector<std::string> SIGNS = {"<", ">", "="};
 
 std::string fr(double x) { return format_decimal_fr(x); }
 std::string int_text(std::int64_t n) { return format_int(n); }
@@ -127,7 +112,7 @@ Question yes_no_question(Rng& rng, std::string prompt, bool yes) {
 }
 
 Question mean_question(Rng& rng, std::span<const std::int64_t> counts, std::int64_t lo, std::int64_t hi) {
-    const std::int64_t k = random_element(rng, counts);
+    const std::int64_t k = pick(rng, counts);
     const std::int64_t m = randint(rng, 8, 16);
     std::vector<std::int64_t> values;
     std::int64_t sum = 0;
@@ -142,7 +127,7 @@ Question mean_question(Rng& rng, std::span<const std::int64_t> counts, std::int6
 }
 
 Question fraction_of_quantity_question(Rng& rng, std::span<const std::int64_t> denominators, std::int64_t max_c) {
-    const std::int64_t d = random_element(rng, denominators);
+    const std::int64_t d = pick(rng, denominators);
     const std::int64_t n = randint(rng, 1, d - 1);
     const std::int64_t c = randint(rng, 3, max_c);
     return typed_question(fill("Combien font les {}/{} de {} ?", {int_text(n), int_text(d), int_text(d * c)}),
@@ -150,7 +135,7 @@ Question fraction_of_quantity_question(Rng& rng, std::span<const std::int64_t> d
 }
 
 Question percentage_of_question(Rng& rng, std::span<const std::int64_t> percents, std::int64_t max_k) {
-    const std::int64_t p = random_element(rng, percents);
+    const std::int64_t p = pick(rng, percents);
     const std::int64_t q = randint(rng, 2, max_k) * 20;
     return typed_question(fill("Combien font {} % de {} ?", {int_text(p), int_text(q)}),
                           static_cast<double>(q * p) / 100);
@@ -160,21 +145,29 @@ Question typed_question(std::string prompt, double v, std::optional<json::Value>
     return numeric_question(std::move(prompt), v, std::move(figure));
 }
 
-Question unit_conversion_question(Rng& rng, std::span<const UnitRow> rows) {
-    const UnitRow& row = random_element(rng, rows);
+namespace {
+
+Question conversion_question(Rng& rng, std::string_view value, const UnitRow& row, double x, WrongFirst order) {
+    std::string prompt = fill("{} {} = \u2026 {}", {value, row.from, row.to});
+    std::vector<std::string> wrong{fr(x / 10), fr(x * 10)};
+    if (order == WrongFirst::ten_times) std::swap(wrong[0], wrong[1]);
+    return multiple_choice_question(rng, std::move(prompt), fr(x), wrong);
+}
+
+}  // namespace
+
+Question unit_conversion_question(Rng& rng, std::span<const UnitRow> rows, WrongFirst order) {
+    const UnitRow& row = pick(rng, rows);
     const std::int64_t n = randint(rng, 2, 40);
-    const double x = static_cast<double>(n * row.factor);
-    std::string prompt = fill("{} {} = \u2026 {}", {int_text(n), row.from, row.to});
-    return multiple_choice_question(rng, std::move(prompt), fr(x), {fr(x / 10), fr(x * 10)});
+    return conversion_question(rng, int_text(n), row, static_cast<double>(n * row.factor), order);
 }
 
 Question decimal_unit_conversion_question(Rng& rng, std::span<const UnitRow> rows) {
-    const UnitRow& row = random_element(rng, rows);
+    const UnitRow& row = pick(rng, rows);
     const std::int64_t n = randint(rng, 11, 99);
     const double v = static_cast<double>(n) / 10;
     const double x = std::floor(static_cast<double>(row.factor) * v * 1000 + 0.5) / 1000;
-    std::string prompt = fill("{} {} = \u2026 {}", {fr(v), row.from, row.to});
-    return multiple_choice_question(rng, std::move(prompt), fr(x), {fr(x * 10), fr(x / 10)});
+    return conversion_question(rng, fr(v), row, x, WrongFirst::ten_times);
 }
 
 }  // namespace vorla::college

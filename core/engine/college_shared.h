@@ -16,16 +16,6 @@
 
 namespace vorla::college {
 
-// The element at random_index(size): one draw.
-template <class T>
-const T& random_element(Rng& rng, std::span<const T> list) {
-    return list[random_index(rng, list.size())];
-}
-template <class T, std::size_t N>
-const T& random_element(Rng& rng, const T (&list)[N]) {
-    return list[random_index(rng, N)];
-}
-
 // A decimal i + f / 10^p with i in 1..99 and f in 1..10^p - 1; p in 1..3. The integers stay
 // available where an exact digit is needed.
 struct RandomDecimal {
@@ -47,8 +37,8 @@ std::string reduced_fraction_text(std::int64_t n, std::int64_t d);
 
 // "<", ">" or "=".
 std::string comparison_sign(double x, double y);
-// The two signs of "<", ">", "=" (in this order) other than s.
-std::vector<std::string> other_signs(std::string_view s);
+// The three signs, in the order a question offers the two wrong ones.
+extern const std::vector<std::string> SIGNS;
 
 // fr() and int() of the generators.
 std::string fr(double x);
@@ -84,9 +74,11 @@ struct UnitRow {
     std::string_view to;
     std::int64_t factor;
 };
-// "n from = … to" with n in 2..40, answered in fr; distractors a tenth and ten times.
-Question unit_conversion_question(Rng& rng, std::span<const UnitRow> rows);
-// The same with a one-decimal value v in 1.1..9.9; distractors ten times, then a tenth.
+// The wrong choices of a conversion are the value divided by ten and ten times it: which comes first.
+enum class WrongFirst { tenth, ten_times };
+// "n from = … to" with n in 2..40, answered in fr.
+Question unit_conversion_question(Rng& rng, std::span<const UnitRow> rows, WrongFirst order = WrongFirst::tenth);
+// The same with a one-decimal value v in 1.1..9.9, ten times first.
 Question decimal_unit_conversion_question(Rng& rng, std::span<const UnitRow> rows);
 
 }  // namespace vorla::college

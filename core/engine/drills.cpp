@@ -72,17 +72,17 @@ const DrillLesson* find_drill(std::string_view group_id, std::string_view title)
 namespace {
 
 Question drill_question(Rng& rng, const std::vector<const Conjugation*>& verbs, std::string_view label) {
-    const Conjugation& verb = *verbs[random_index(rng, verbs.size())];
-    const std::size_t p = std::min<std::size_t>(5, saturate_floor<std::size_t>(rng.next_f64() * 6.0));
+    const Conjugation& verb = *pick(rng, verbs);
+    const std::size_t p = random_index(rng, PRONOUNS.size());
     const std::string& answer = verb.forms[p];
+    // multiple_choice_question's choices and rotation, kept here on the forms themselves: drills
+    // are the most drawn questions, and copying the other five forms for it cost an eighth more.
     std::vector<std::string> choices{answer};
-    for (std::size_t j = 1; j <= 5; ++j) {
+    for (std::size_t j = 1; j <= 5 && choices.size() < 3; ++j) {
         const std::string& form = verb.forms[(p + j) % 6];
-        if (choices.size() <= 2 && std::find(choices.begin(), choices.end(), form) == choices.end())
-            choices.push_back(form);
+        if (std::find(choices.begin(), choices.end(), form) == choices.end()) choices.push_back(form);
     }
-    const std::size_t n = choices.size();
-    const std::size_t r = std::min(n - 1, saturate_floor<std::size_t>(rng.next_f64() * static_cast<double>(n)));
+    const std::size_t r = random_index(rng, choices.size());
     std::rotate(choices.begin(), choices.begin() + static_cast<std::ptrdiff_t>(r), choices.end());
     std::string prompt = "« ";
     prompt += verb.infinitive;

@@ -9,6 +9,11 @@ Question fixed_choice_question(std::string prompt, std::string answer, std::vect
     return Question{std::move(prompt), std::move(answer), std::move(choices), std::move(figure), true};
 }
 
+Question compare_question(std::string prompt, std::int64_t a, std::int64_t b, std::optional<json::Value> figure) {
+    std::string answer = a < b ? "<" : a > b ? ">" : "=";
+    return fixed_choice_question(std::move(prompt), std::move(answer), {"<", "=", ">"}, std::move(figure));
+}
+
 namespace {
 
 // A row as written: two or three choices, an empty third text for two.

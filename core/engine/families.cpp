@@ -1,9 +1,8 @@
 #include "core/engine/families.h"
+#include "core/engine/texts.h"
 #include "core/engine/title_match.h"
 
-#include <unicode/locid.h>
 #include <unicode/uchar.h>
-#include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
 #include <algorithm>
@@ -186,21 +185,6 @@ std::optional<TitleMatch> digits_operation(std::string_view title) {
 }  // namespace
 
 // ---- Title readers -----------------------------------------------------------------------------
-
-std::string lower_case(std::string_view text) {
-    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-        std::string out(text);
-        for (char& c : out)
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        return out;
-    }
-    icu::UnicodeString u =
-        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())));
-    u.toLower(icu::Locale::getRoot());
-    std::string out;
-    u.toUTF8String(out);
-    return out;
-}
 
 std::optional<LeadingNumber> leading_number(std::string_view text) {
     std::size_t n = 0;

@@ -13,8 +13,9 @@
 #include <vector>
 
 #include "core/engine/family_generators.h"
+#include "core/engine/figure_values.h"
 #include "core/engine/numbers.h"
-#include "core/engine/registry.h"
+#include "core/engine/figure_lessons.h"
 
 namespace vorla::families {
 
@@ -58,9 +59,6 @@ constexpr std::array<i64, 4> ESTIMATE_UNITS = {1, 2, 8, 9};
 constexpr std::array<i64, 10> PRIMES = {2, 3, 5, 7, 11, 13, 17, 19, 23, 29};
 constexpr std::array<i64, 15> COMPOSITES = {4, 6, 8, 9, 10, 12, 14, 15, 16, 18, 20, 21, 22, 24, 25};
 
-// Choices of the comparisons, in the order shown.
-const std::vector<std::string> ORDER_SIGNS = {"<", "=", ">"};
-
 // Each story is the text around its two numbers.
 struct StoryText {
     std::string_view before, between, after;
@@ -103,11 +101,6 @@ std::string grouping_prompt(int story, i64 groups, i64 per_group) {
     return story_prompt(GROUPING_STORIES, story, groups, per_group);
 }
 
-template <class T, std::size_t N>
-const T& pick(const std::array<T, N>& list, Rng& rng) {
-    return list[random_index(rng, N)];
-}
-
 // "a op b"
 std::string expression(i64 a, std::string_view op, i64 b) {
     return format_int(a) + " " + std::string(op) + " " + format_int(b);
@@ -120,39 +113,11 @@ std::string gap_prompt(i64 a, std::string_view op, i64 result) {
     return format_int(a) + " " + std::string(op) + " ? = " + format_int(result);
 }
 
-json::Value props(std::initializer_list<std::pair<const char*, json::Value>> members) {
-    json::Object o;
-    for (const auto& [k, v] : members) o.emplace(k, v);
-    return json::Value(std::move(o));
-}
-
-json::Value ints(std::initializer_list<i64> values) {
-    json::Array a;
-    for (i64 v : values) a.push_back(json::integer(v));
-    return json::Value(std::move(a));
-}
-
-json::Value column_operation(i64 a, i64 b, std::string_view op) {
-    return figure_json("ColumnOperation", props({{"a", json::integer(a)}, {"b", json::integer(b)}, {"operator", op}}));
-}
-
-// Boxed counters: `rows` boxes of `cols` counters each.
-json::Value boxed_tokens(i64 cols, i64 rows) {
-    return figure_json("TokenGroups",
-                       props({{"boxed", true}, {"cols", json::integer(cols)}, {"rows", json::integer(rows)}}));
-}
-
 json::Value addition_tokens(i64 a, i64 b) { return figure_json("TokenGroups", props({{"groups", ints({a, b})}})); }
 
 json::Value subtraction_tokens(i64 start, i64 taken) {
     return figure_json("TokenGroups", props({{"crossed", json::integer(taken)}, {"groups", ints({start})}}));
 }
-
-json::Value kind_figure(std::string_view primitive, std::string_view kind) {
-    return figure_json(primitive, props({{"kind", kind}}));
-}
-
-std::string order_sign(i64 left, i64 right) { return left < right ? "<" : left > right ? ">" : "="; }
 
 // The numbers of a step family stay small enough that eighteen steps fit 64 bits; titles only
 // give 10 and 100.
@@ -168,12 +133,6 @@ bool carry_for(CarryMode mode, Rng& rng) {
 
 // A units borrow: the units digit to take away is larger.
 bool borrows(i64 m, i64 s) { return m % 10 < s % 10; }
-
-i64 power_of_ten(int e) {
-    i64 p = 1;
-    for (int i = 0; i < e; ++i) p *= 10;
-    return p;
-}
 
 // Two numbers of `digits` digits whose sum keeps that many digits, with or without a column
 // that makes a carry. The fallback pairs have two digits whatever the digit count.
@@ -237,20 +196,13 @@ i64 tens(i64 v) { return saturate_floor<i64>(static_cast<double>(v) / 10.0 + 0.5
 
 i64 estimate_operand(Rng& rng, i64 lo_tens, i64 hi_tens) {
     const i64 t = randint(rng, lo_tens, hi_tens);
-    return 10 * t + pick(ESTIMATE_UNITS, rng);
+    return 10 * t + pick(rng, ESTIMATE_UNITS);
 }
 
 Question estimate_question(std::string_view op, i64 left, i64 right, i64 rounded, i64 spread) {
     return fixed_choice_question("Environ combien : " + expression(left, op, right) + " ? (à la dizaine près)",
                                  format_int(rounded),
                                  {format_int(rounded - spread), format_int(rounded), format_int(rounded + spread)});
-}
-
-template <class Row, std::size_t N>
-std::array<std::string_view, N> names_of(const std::array<Row, N>& table) {
-    std::array<std::string_view, N> names{};
-    for (std::size_t i = 0; i < N; ++i) names[i] = table[i].name;
-    return names;
 }
 
 std::string grid_cell(std::size_t col_index, i64 row) { return std::string(GRID_COLUMNS[col_index]) + format_int(row); }
@@ -352,7 +304,7 @@ Generator two_digit_subtraction(bool one_digit, bool carry) {
 
 Generator four_operations() {
     return [](Rng& rng) {
-        const std::string_view op = pick(OPERATIONS, rng);
+        const std::string_view op = pick(rng, OPERATIONS);
         if (op == PLUS) {
             const i64 x = randint(rng, 10, 89);
             const i64 y = randint(rng, 2, 99 - x);
@@ -464,7 +416,7 @@ Generator digit_value() {
         for (std::size_t i = 0; i < d.size(); ++i) {
             const auto taken = [&](i64 v) { return std::find(d.begin(), d.begin() + i, v) != d.begin() + i; };
             i64 v = randint(rng, 1, 9);
-            for (int tries = 1; taken(v) && tries < 10000; ++tries) v = randint(rng, 1, 9);
+            for (int tries = 0; taken(v) && tries < max_repeats; ++tries) v = randint(rng, 1, 9);
             // Six digits at least are free, so the draws above end long before the cap; past
             // it the next free digit is taken.
             while (taken(v)) v = v % 9 + 1;
@@ -487,7 +439,7 @@ Generator repeated_addition(std::int64_t max) {
             prompt += format_int(a);
         }
         prompt += " = ?";
-        return numeric_question(std::move(prompt), a * b, boxed_tokens(a, b));
+        return numeric_question(std::move(prompt), a * b, token_rows(a, b, true));
     };
 }
 
@@ -527,7 +479,7 @@ Generator multiplication_meaning() {
         const i64 a = randint(rng, 2, 5);
         const i64 b = randint(rng, 2, 6);
         const int story = story_pick(rng);
-        return numeric_question(grouping_prompt(story, a, b), a * b, boxed_tokens(b, a));
+        return numeric_question(grouping_prompt(story, a, b), a * b, token_rows(b, a, true));
     };
 }
 
@@ -536,8 +488,8 @@ Generator equal_groups(bool sharing) {
         const i64 a = randint(rng, 2, 5);
         const i64 b = randint(rng, 2, 8);
         const int story = story_pick(rng);
-        if (sharing) return numeric_question(sharing_prompt(story, a * b, a), b, boxed_tokens(b, a));
-        return numeric_question(grouping_prompt(story, a, b), a * b, boxed_tokens(b, a));
+        if (sharing) return numeric_question(sharing_prompt(story, a * b, a), b, token_rows(b, a, true));
+        return numeric_question(grouping_prompt(story, a, b), a * b, token_rows(b, a, true));
     };
 }
 
@@ -552,7 +504,7 @@ Generator division_sense() {
 
 Generator count_collection(std::int64_t max) {
     return [max](Rng& rng) {
-        const std::string_view token = pick(COUNTING_TOKENS, rng);
+        const std::string_view token = pick(rng, COUNTING_TOKENS);
         const i64 n = randint(rng, 2, max);
         const bool one_row = n < 9 || n % 2 != 0;
         json::Value p = props({{"cols", json::integer(one_row ? n : n / 2)},
@@ -577,7 +529,7 @@ Generator odd_and_even() {
 Generator prime_or_composite() {
     return [](Rng& rng) {
         const bool prime = next_f64(rng) < 0.5;
-        const i64 n = prime ? pick(PRIMES, rng) : pick(COMPOSITES, rng);
+        const i64 n = prime ? pick(rng, PRIMES) : pick(rng, COMPOSITES);
         return fixed_choice_question(format_int(n) + " est un nombre…", prime ? "premier" : "composé",
                                      {"premier", "composé"});
     };
@@ -589,8 +541,8 @@ Generator compare_masses() {
         const i64 g = randint(rng, 200, 6000);
         const std::string left = format_int(k) + " kg";
         const std::string right = format_int(g) + " g";
-        return fixed_choice_question(left + " … " + right, order_sign(1000 * k, g), ORDER_SIGNS,
-                                     figure_json("Balance", props({{"left", left}, {"right", right}, {"tilt", "even"}})));
+        return compare_question(left + " … " + right, 1000 * k, g,
+                                figure_json("Balance", props({{"left", left}, {"right", right}, {"tilt", "even"}})));
     };
 }
 
@@ -601,13 +553,11 @@ Generator compare_lengths() {
         if (next_f64(rng) < 0.5) {
             const i64 a = randint(rng, 10, 99);
             const i64 b = a == 99 ? 98 : a + randint(rng, 1, 20);
-            return fixed_choice_question(format_int(a) + " cm … " + format_int(b) + " cm", a < b ? "<" : ">",
-                                         ORDER_SIGNS);
+            return compare_question(format_int(a) + " cm … " + format_int(b) + " cm", a, b);
         }
         const i64 m = randint(rng, 1, 3);
         const i64 c = randint(rng, 10, 350);
-        return fixed_choice_question(format_int(m) + " m … " + format_int(c) + " cm", order_sign(100 * m, c),
-                                     ORDER_SIGNS);
+        return compare_question(format_int(m) + " m … " + format_int(c) + " cm", 100 * m, c);
     };
 }
 
@@ -648,7 +598,7 @@ Generator nearest_ten() {
 
 Generator length_conversion() {
     return [](Rng& rng) {
-        const std::string_view kind = pick(LENGTH_CONVERSIONS, rng);
+        const std::string_view kind = pick(rng, LENGTH_CONVERSIONS);
         const i64 a = randint(rng, 1, 9);
         if (kind == "m-cm") return numeric_question(format_int(a) + " m = ? cm", 100 * a);
         if (kind == "cm-mm") return numeric_question(format_int(a) + " cm = ? mm", 10 * a);
@@ -676,14 +626,11 @@ Generator perimeter() {
     return [](Rng& rng) {
         if (next_f64(rng) < 0.5) {
             const i64 s = randint(rng, 2, 9);
-            return numeric_question("Quel est le périmètre de ce carré ? (en cm)", 4 * s,
-                                    figure_json("MeasuredShape", props({{"width", json::integer(s)}})));
+            return numeric_question("Quel est le périmètre de ce carré ? (en cm)", 4 * s, measured_shape(s, std::nullopt));
         }
         const i64 w = randint(rng, 3, 9);
         const i64 h = randint(rng, 2, w - 1);
-        return numeric_question("Quel est le périmètre de ce rectangle ? (en cm)", w + h + w + h,
-                                figure_json("MeasuredShape",
-                                            props({{"height", json::integer(h)}, {"width", json::integer(w)}})));
+        return numeric_question("Quel est le périmètre de ce rectangle ? (en cm)", w + h + w + h, measured_shape(w, h));
     };
 }
 
@@ -698,19 +645,13 @@ Generator thermometer_reading() {
 // ---- Shapes, grid and patterns -------------------------------------------------------------------
 
 Generator solid_names() {
-    return [](Rng& rng) {
-        static const auto names = names_of(SOLIDS);
-        const NamedShape& row = pick(SOLIDS, rng);
-        std::vector<std::string> choices = choices_from_others(names, row.name, rng);
-        return fixed_choice_question("Quel solide est-ce ?", std::string(row.name), std::move(choices),
-                                     kind_figure("Solid", row.kind));
-    };
+    return [](Rng& rng) { return solid_naming_question(rng, "Quel solide est-ce ?"); };
 }
 
 Generator polygon_sides() {
     return [](Rng& rng) {
         static const auto names = names_of(PLANE_FIGURES);
-        const PlaneFigure& row = pick(PLANE_FIGURES, rng);
+        const PlaneFigure& row = pick(rng, PLANE_FIGURES);
         const bool naming = row.kind == "circle" || next_f64(rng) < 0.6;
         json::Value figure = kind_figure("Polygon", row.kind);
         if (!naming) return numeric_question("Combien de côtés a cette figure ?", row.sides, std::move(figure));
@@ -742,7 +683,7 @@ Generator grid_position() {
 
 Generator picture_sequences() {
     return [](Rng& rng) {
-        const auto& [a, b] = pick(PATTERN_SYMBOLS, rng);
+        const auto& [a, b] = pick(rng, PATTERN_SYMBOLS);
         std::vector<std::string_view> pattern;
         std::size_t count = 0;
         if (next_f64(rng) < 0.35) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/engine/figure_values.h"
 #include "core/engine/numbers.h"
 #include "core/engine/texts.h"
 
@@ -46,8 +47,6 @@ Question typed(std::string prompt, Wide answer, std::optional<json::Value> figur
 
 Wide draw(Rng& rng, std::int64_t lo, std::int64_t hi) { return randint(rng, lo, hi); }
 
-std::int64_t pick(Rng& rng, std::span<const std::int64_t> list) { return list[random_index(rng, list.size())]; }
-
 constexpr std::string_view TIMES = " × ";
 constexpr std::string_view DIVIDED = " ÷ ";
 constexpr std::string_view ASKED = " = ?";
@@ -59,14 +58,6 @@ Question product_question(Wide a, Wide b) {
 
 Question quotient_question(Wide d, Wide q) {
     return typed(text(d * q) + std::string(DIVIDED) + text(d) + std::string(ASKED), q);
-}
-
-json::Value token_groups(std::int64_t cols, std::int64_t rows) {
-    return figure_json("TokenGroups", json::Object{{"cols", json::integer(cols)}, {"rows", json::integer(rows)}});
-}
-
-json::Value fraction_disc(std::int64_t parts) {
-    return json::Object{{"filled", json::integer(1)}, {"parts", json::integer(parts)}};
 }
 
 json::Value jump_figure(Wide s, Wide e) {
@@ -92,11 +83,6 @@ Question sequence(Wide first, Wide step) {
     return typed("Continue la suite.", first + 3 * step, pattern_strip(first, first + step, first + 2 * step));
 }
 
-Question compare_question(std::string prompt, Wide a, Wide b) {
-    std::string answer = a < b ? "<" : a > b ? ">" : "=";
-    return fixed_choice_question(std::move(prompt), std::move(answer), {"<", "=", ">"});
-}
-
 std::string join_numbers(std::span<const std::int64_t> numbers) {
     std::string out;
     for (std::int64_t n : numbers) out += (out.empty() ? "" : ", ") + format_int(n);
@@ -108,9 +94,6 @@ std::string_view fraction_name(std::int64_t d) { return d == 2 ? "La moitié" : 
 constexpr std::array<std::int64_t, 3> FRACTION_PARTS = {2, 3, 4};
 constexpr std::array<std::int64_t, 9> ANGLE_DEGREES = {25, 40, 55, 70, 90, 90, 110, 130, 150};
 constexpr std::array<std::string_view, 4> PLACE_NAMES = {"unités", "dizaines", "centaines", "milliers"};
-
-// A draw that repeats a number already taken is made again, at most this many times per number.
-constexpr int MAX_REDRAWS = 10000;
 
 }  // namespace
 
@@ -210,7 +193,7 @@ Generator complements_to_ten() {
     return [](Rng& rng) {
         const std::int64_t n = randint(rng, 0, 10);
         std::optional<json::Value> figure;
-        if (n >= 1 && n <= 9) figure = token_groups(n, 1);
+        if (n >= 1 && n <= 9) figure = token_rows(n, 1, false);
         return typed(format_int(n) + " + ? = 10", 10 - n, std::move(figure));
     };
 }
@@ -219,7 +202,7 @@ Generator doubles() {
     return [](Rng& rng) {
         const std::int64_t n = randint(rng, 1, 20);
         std::optional<json::Value> figure;
-        if (n <= 10) figure = token_groups(n, 2);
+        if (n <= 10) figure = token_rows(n, 2, false);
         return typed("Le double de " + format_int(n) + std::string(ASKED), 2 * n, std::move(figure));
     };
 }
@@ -251,7 +234,7 @@ Generator simple_fractions() {
         const std::int64_t d = pick(rng, FRACTION_PARTS);
         const std::int64_t k = randint(rng, 1, 6);
         return typed("1/" + format_int(d) + " de " + format_int(d * k) + std::string(ASKED), k,
-                     figure_json("FractionDisc", fraction_disc(d)));
+                     figure_json("FractionDisc", fraction_disc_props(1, d)));
     };
 }
 
@@ -260,11 +243,11 @@ Generator unit_fractions() {
         const std::int64_t d = pick(rng, FRACTION_PARTS);
         const std::int64_t k = randint(rng, 1, 10);
         return typed(std::string(fraction_name(d)) + " de " + format_int(d * k) + std::string(ASKED), k,
-                     figure_json("FractionDisc", fraction_disc(d), "Une part sur " + format_int(d)));
+                     figure_json("FractionDisc", fraction_disc_props(1, d), "Une part sur " + format_int(d)));
     };
 }
 
-int story_pick(Rng& rng) { return saturate_floor<int>(rng.next_f64() * 3.0); }
+int story_pick(Rng& rng) { return static_cast<int>(random_index(rng, 3)); }
 
 std::string sharing_prompt(int story, std::int64_t total, std::int64_t groups) {
     const std::string t = format_int(total);
@@ -279,10 +262,7 @@ Generator division_meaning() {
         const std::int64_t r = randint(rng, 2, 5);
         const std::int64_t c = randint(rng, 2, 8);
         const int story = story_pick(rng);
-        return typed(
-            sharing_prompt(story, r * c, r), c,
-            figure_json("TokenGroups",
-                        json::Object{{"boxed", true}, {"cols", json::integer(c)}, {"rows", json::integer(r)}}));
+        return typed(sharing_prompt(story, r * c, r), c, token_rows(c, r, true));
     };
 }
 
@@ -316,7 +296,7 @@ Generator order_numbers(std::int64_t max) {
                 return std::find(numbers.begin(), numbers.begin() + i, n) != numbers.begin() + i;
             };
             std::int64_t n = randint(rng, 1, top);
-            for (int tries = 0; taken(n) && tries < MAX_REDRAWS; ++tries) n = randint(rng, 1, top);
+            for (int tries = 0; taken(n) && tries < max_repeats; ++tries) n = randint(rng, 1, top);
             // Past the cap the smallest number not yet taken stands in; one of 1 to 3 always is.
             if (taken(n)) n = 1;
             while (taken(n)) ++n;
@@ -453,9 +433,8 @@ Generator angle_kinds() {
     return [](Rng& rng) {
         const std::int64_t a = pick(rng, ANGLE_DEGREES);
         std::string answer = a < 90 ? "aigu" : a == 90 ? "droit" : "obtus";
-        // The empty label keeps the degrees from being written beside the vertex.
         return fixed_choice_question("Cet angle est…", std::move(answer), {"aigu", "droit", "obtus"},
-                                     figure_json("Angle", json::Object{{"degrees", json::integer(a)}, {"label", ""}}));
+                                     unlabelled_angle(a));
     };
 }
 

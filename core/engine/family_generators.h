@@ -5,6 +5,7 @@
 // question, whatever numbers it was built with: no endless loop, no signed overflow, no division
 // by zero, never a question without its right answer among the choices.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -22,6 +23,9 @@ namespace vorla::families {
 // Choices in the given order, never rotated; the answer is one of them.
 Question fixed_choice_question(std::string prompt, std::string answer, std::vector<std::string> choices,
                                std::optional<json::Value> figure = std::nullopt);
+// "a … b": the sign that stands between a and b, among "<", "=", ">" in this order.
+Question compare_question(std::string prompt, std::int64_t a, std::int64_t b,
+                          std::optional<json::Value> figure = std::nullopt);
 
 // ---- Numbers and arithmetic --------------------------------------------------------------------
 
@@ -121,6 +125,13 @@ Generator polygon_sides();
 // Three texts: the answer and two other names of the list, rotated.
 std::vector<std::string> choices_from_others(std::span<const std::string_view> names, std::string_view answer,
                                              Rng& rng);
+// The `name` of every row of a table, in table order.
+template <class Row, std::size_t N>
+std::array<std::string_view, N> names_of(const std::array<Row, N>& table) {
+    std::array<std::string_view, N> names{};
+    for (std::size_t i = 0; i < N; ++i) names[i] = table[i].name;
+    return names;
+}
 
 // ---- Built-in fact lists and the two combinators -----------------------------------------------
 

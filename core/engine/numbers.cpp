@@ -1,5 +1,6 @@
 #include "core/engine/numbers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -12,6 +13,14 @@ std::string format_int(std::int64_t n) {
     char buf[24];
     auto res = std::to_chars(buf, buf + sizeof buf, n);
     return std::string(buf, res.ptr);
+}
+
+std::string fraction_text(std::int64_t n, std::int64_t d) { return format_int(n) + "/" + format_int(d); }
+
+std::int64_t power_of_ten(std::int64_t e) {
+    std::int64_t p = 1;
+    for (std::int64_t i = std::clamp<std::int64_t>(e, 0, 18); i > 0; --i) p *= 10;
+    return p;
 }
 
 ShortestDigits shortest_digits(double x) {

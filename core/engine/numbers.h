@@ -8,6 +8,10 @@
 
 namespace vorla {
 
+// Loops driven by numbers from content and titles (figure props and lists, redraws of a number
+// already taken) stop after this many repetitions.
+inline constexpr std::int64_t max_repeats = 10000;
+
 // The shortest round-trip decimal digits of a finite non-zero float: |x| = 0.d1d2... x 10^(exp + 1),
 // that is d1.d2... x 10^exp.
 struct ShortestDigits {
@@ -20,6 +24,11 @@ ShortestDigits shortest_digits(double x);
 
 // Decimal digits of an integer, "-" before a negative one.
 std::string format_int(std::int64_t n);
+// "n/d" as given, not reduced.
+std::string fraction_text(std::int64_t n, std::int64_t d);
+
+// 10 to the power e, for e held to 0 … 18: the powers a signed 64-bit integer holds.
+std::int64_t power_of_ten(std::int64_t e);
 
 // Figure and answer numbers: whole values below 1e15 as integers, any other value in its
 // shortest round-trip digits laid out positionally (never an exponent); "NaN", "inf", "-inf".

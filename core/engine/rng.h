@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 
 namespace vorla {
 
@@ -32,5 +33,11 @@ std::int64_t randint(Rng& rng, std::int64_t lo, std::int64_t hi);
 
 // Below n (0 when n is 0, without a step).
 std::size_t random_index(Rng& rng, std::size_t n);
+
+// The element at random_index(size) of a list that is not empty: one step.
+template <class List>
+const auto& pick(Rng& rng, const List& list) {
+    return list[random_index(rng, std::size(list))];
+}
 
 }  // namespace vorla

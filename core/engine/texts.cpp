@@ -1,8 +1,15 @@
 #include "core/engine/texts.h"
 
+#include <unicode/bytestream.h>
+#include <unicode/casemap.h>
+#include <unicode/edits.h>
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 
 namespace vorla {
 
@@ -116,6 +123,97 @@ std::string upper_first(std::string_view text) {
     icu::UnicodeString(c).toUpper(icu::Locale::getRoot()).toUTF8String(out);
     out.append(text.substr(static_cast<std::size_t>(end)));
     return out;
+}
+
+namespace {
+
+bool is_ascii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+void fold_ascii(std::string& text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+}
+
+bool valid_utf8(std::string_view text) {
+    const auto length = static_cast<std::int32_t>(text.size());
+    for (std::int32_t i = 0; i < length;) {
+        UChar32 c = 0;
+        U8_NEXT(text.data(), i, length, c);
+        if (c < 0) return false;
+    }
+    return true;
+}
+
+// The lower case of a text of at most INT32_MAX bytes into `out` (ICU takes 32-bit lengths),
+// with its edits when asked for; false when ICU fails.
+bool lower_into(std::string& out, std::string_view text, icu::Edits* edits) {
+    UErrorCode status = U_ZERO_ERROR;
+    icu::StringByteSink<std::string> sink(&out);
+    icu::CaseMap::utf8ToLower("", 0, icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())), sink,
+                              edits, status);
+    return U_SUCCESS(status);
+}
+
+}  // namespace
+
+std::string lower_case(std::string_view text) {
+    // Plain ASCII: the full mapping only folds A-Z, byte for byte.
+    if (text.size() > static_cast<std::size_t>(INT32_MAX) || is_ascii(text)) {
+        std::string out(text);
+        fold_ascii(out);
+        return out;
+    }
+    std::string valid;
+    if (!valid_utf8(text)) {
+        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())))
+            .toUTF8String(valid);
+        text = valid;
+    }
+    std::string out;
+    if (!lower_into(out, text, nullptr)) return std::string(text);
+    return out;
+}
+
+LowerText::LowerText(std::string_view original) : original_size_(original.size()) {
+    if (original.size() > static_cast<std::size_t>(INT32_MAX) || is_ascii(original)) {
+        text_.assign(original);
+        fold_ascii(text_);
+        return;
+    }
+    icu::Edits edits;
+    if (!lower_into(text_, original, &edits)) {
+        text_.assign(original);
+        return;
+    }
+    if (!edits.hasChanges()) return;
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Edits::Iterator it = edits.getFineIterator();
+    while (it.next(status)) {
+        spans_.push_back({static_cast<std::size_t>(it.sourceIndex()), static_cast<std::size_t>(it.oldLength()),
+                          static_cast<std::size_t>(it.destinationIndex()), static_cast<std::size_t>(it.newLength()),
+                          it.hasChange() != 0});
+    }
+}
+
+std::size_t LowerText::start_of(std::size_t at) const {
+    if (spans_.empty()) return std::min(at, original_size_);
+    for (const Span& s : spans_) {
+        if (at >= s.dst + s.dst_len) continue;
+        return s.changed ? s.src : s.src + (at - s.dst);
+    }
+    return original_size_;
+}
+
+std::size_t LowerText::end_of(std::size_t at) const {
+    if (spans_.empty()) return std::min(at, original_size_);
+    for (const Span& s : spans_) {
+        if (at <= s.dst) return s.src;
+        if (at > s.dst + s.dst_len) continue;
+        return s.changed ? s.src + s.src_len : s.src + (at - s.dst);
+    }
+    return original_size_;
 }
 
 }  // namespace vorla

@@ -38,6 +38,34 @@ std::optional<std::string_view> next_text_other_than(const std::vector<std::pair
 
 std::vector<std::string> clone_strings(const std::vector<std::string>& list);
 
+// The full Unicode lower case of a text (root locale), as the title matcher and the screens use
+// it; invalid UTF-8 becomes U+FFFD first.
+std::string lower_case(std::string_view text);
+
+// The same lower case of a text, with the way back from its bytes to whole characters of the
+// original: "İ" (2 bytes) lowers to "i̇" (3 bytes), "ẞ" (3) to "ß" (2), so a position found in
+// the lower case is not always a position of the original. Invalid UTF-8 is kept as it is.
+class LowerText {
+public:
+    explicit LowerText(std::string_view original);
+
+    const std::string& text() const { return text_; }
+
+    // The byte of the original where the character whose lower case holds byte `at` begins.
+    std::size_t start_of(std::size_t at) const;
+    // The byte of the original after the character whose lower case holds the byte before `at`.
+    std::size_t end_of(std::size_t at) const;
+
+private:
+    struct Span {
+        std::size_t src, src_len, dst, dst_len;
+        bool changed;
+    };
+    std::string text_;
+    std::vector<Span> spans_;  // empty when the lower case is the original, byte for byte
+    std::size_t original_size_;
+};
+
 // The text with its first character upper-cased by the full Unicode mapping ("écluse" -> "Écluse",
 // "ß" -> "SS"); the rest unchanged.
 std::string upper_first(std::string_view text);

@@ -11,6 +11,7 @@
 
 #include "core/engine/dispatcher.h"
 #include "core/engine/family_generators.h"
+#include "core/engine/texts.h"  // lower_case, which reads every title
 
 namespace vorla {
 
@@ -31,9 +32,6 @@ struct TitleMatch {
 std::optional<TitleMatch> match_title(std::string_view title);
 
 // ---- Title readers -----------------------------------------------------------------------------
-
-// Full Unicode lower case (root locale); invalid UTF-8 becomes U+FFFD.
-std::string lower_case(std::string_view text);
 
 struct LeadingNumber {
     std::int64_t value;

@@ -1,9 +1,6 @@
 // Language and sequencing cards: picture cards, sound card, sentence parts, conjugation card and
 // flow chain.
 
-#include <unicode/bytestream.h>
-#include <unicode/casemap.h>
-#include <unicode/edits.h>
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
@@ -23,74 +20,6 @@ namespace vorla {
 namespace {
 
 using palette::ink;
-
-// The full Unicode lower case of a text, with the way back from its bytes to whole characters
-// of the original: "İ" (2 bytes) lowers to "i̇" (3 bytes), "ẞ" (3) to "ß" (2), so a position
-// found in the lower case is not always a position of the original.
-class LowerText {
-public:
-    explicit LowerText(std::string_view original) : original_size_(original.size()) {
-        if (original.size() > static_cast<std::size_t>(INT32_MAX) ||
-            std::all_of(original.begin(), original.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-            // Plain ASCII: the full mapping only folds A-Z, byte for byte. (ICU takes 32-bit
-            // lengths: a text beyond them is only folded so.)
-            text_.assign(original);
-            for (char& c : text_)
-                if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-            return;
-        }
-        UErrorCode status = U_ZERO_ERROR;
-        icu::Edits edits;
-        icu::StringByteSink<std::string> sink(&text_);
-        icu::CaseMap::utf8ToLower("", 0, icu::StringPiece(original.data(), static_cast<std::int32_t>(original.size())),
-                                  sink, &edits, status);
-        if (U_FAILURE(status)) {
-            text_.assign(original);
-            return;
-        }
-        if (!edits.hasChanges()) return;
-        icu::Edits::Iterator it = edits.getFineIterator();
-        while (it.next(status)) {
-            spans_.push_back({static_cast<std::size_t>(it.sourceIndex()), static_cast<std::size_t>(it.oldLength()),
-                              static_cast<std::size_t>(it.destinationIndex()), static_cast<std::size_t>(it.newLength()),
-                              it.hasChange() != 0});
-        }
-    }
-
-    const std::string& text() const { return text_; }
-
-    // The byte of the original where the character whose lower case holds byte `at` begins.
-    std::size_t start_of(std::size_t at) const {
-        if (spans_.empty()) return std::min(at, original_size_);
-        for (const Span& s : spans_) {
-            if (at >= s.dst + s.dst_len) continue;
-            return s.changed ? s.src : s.src + (at - s.dst);
-        }
-        return original_size_;
-    }
-
-    // The byte of the original after the character whose lower case holds the byte before `at`.
-    std::size_t end_of(std::size_t at) const {
-        if (spans_.empty()) return std::min(at, original_size_);
-        for (const Span& s : spans_) {
-            if (at <= s.dst) return s.src;
-            if (at > s.dst + s.dst_len) continue;
-            return s.changed ? s.src + s.src_len : s.src + (at - s.dst);
-        }
-        return original_size_;
-    }
-
-private:
-    struct Span {
-        std::size_t src, src_len, dst, dst_len;
-        bool changed;
-    };
-    std::string text_;
-    std::vector<Span> spans_;  // empty when the lower case is the original, byte for byte
-    std::size_t original_size_;
-};
-
-std::string lower(std::string_view text) { return LowerText(text).text(); }
 
 // Plain text, a highlighted tspan, plain text: the content of one text element.
 std::string highlighted(std::string_view before, std::string tspan, std::string_view after) {
@@ -116,11 +45,6 @@ std::string joined(std::optional<std::string_view> (*next)(ArrayCursor&), const 
         first = false;
     }
     return out;
-}
-
-// Items of a list prop, at most max_repeats of them.
-std::size_t item_count(const json::Array* items) {
-    return items ? std::min<std::size_t>(items->size(), max_repeats) : 0;
 }
 
 std::string_view member(const json::Value& item, std::string_view key) { return prop_str(item, key).value_or(""); }
@@ -150,7 +74,7 @@ std::string height_view_box(double height) { return fill_numbers("0 0 420 {}", {
 
 std::string draw_picture_cards(const json::Value& props) {
     const json::Array* cards = prop_array(props, "cards");
-    std::size_t n = item_count(cards);
+    std::size_t n = capped_items(cards);
     double m = n ? static_cast<double>(n) : 1;
     double cw = ((1 + m) * -10 + 420) / m;
     WrappedLabels wrapped = wrap_members(cards, n, "note", cw, 11 * 0.52, 8);
@@ -173,24 +97,10 @@ std::string draw_picture_cards(const json::Value& props) {
                    .n("x", x)
                    .a("y", "6")
                    .empty();
-        out += Tag("text").a("font-size", "34").a("text-anchor", "middle").n("x", cx).a("y", "52").text(member(card, "emoji"));
-        out += Tag("text")
-                   .a("fill", ink)
-                   .a("font-size", "14")
-                   .a("font-weight", "700")
-                   .a("text-anchor", "middle")
-                   .n("x", cx)
-                   .a("y", "76")
-                   .text(member(card, "title"));
+        out += text_label({.fill = {}, .size = 34}, cx, 52).text(member(card, "emoji"));
+        out += text_label({.size = 14, .weight = "700"}, cx, 76).text(member(card, "title"));
         for (std::size_t k = 0; k < notes[i].size(); ++k) {
-            out += Tag("text")
-                       .a("fill", ink)
-                       .a("font-size", "11")
-                       .a("opacity", "0.75")
-                       .a("text-anchor", "middle")
-                       .n("x", cx)
-                       .n("y", static_cast<double>(k) * 14 + 92)
-                       .text(notes[i][k]);
+            out += text_label({.size = 11, .opacity = "0.75"}, cx, static_cast<double>(k) * 14 + 92).text(notes[i][k]);
         }
         out += "</g>";
     }
@@ -202,7 +112,7 @@ std::string draw_sound_card(const json::Value& props) {
     std::string_view sound = prop_str(props, "sound").value_or("");
     std::vector<std::string_view> spellings = array_strings(prop_array(props, "spellings"));
     const json::Array* words = prop_array(props, "words");
-    std::size_t n = item_count(words);
+    std::size_t n = capped_items(words);
     double column = 420 / (n ? static_cast<double>(n) : 1);
 
     std::string written = "s'\u00e9crit ";
@@ -213,22 +123,8 @@ std::string draw_sound_card(const json::Value& props) {
     std::string out = svg_root("Le son " + std::string(sound) + " et les lettres qui l'\u00e9crivent",
                                n ? "0 0 420 200" : "0 0 420 120", "420");
     out += Tag("rect").a("fill", palette::nuit_08).a("height", "54").a("rx", "27").a("width", "132").n("x", 144).a("y", "10").empty();
-    out += Tag("text")
-               .a("fill", ink)
-               .a("font-size", "30")
-               .a("font-weight", "700")
-               .a("text-anchor", "middle")
-               .n("x", 210)
-               .a("y", "48")
-               .text(sound);
-    out += Tag("text")
-               .a("fill", ink)
-               .a("font-size", "15")
-               .a("opacity", "0.75")
-               .a("text-anchor", "middle")
-               .n("x", 210)
-               .a("y", "86")
-               .text(written);
+    out += text_label({.size = 30, .weight = "700"}, 210, 48).text(sound);
+    out += text_label({.size = 15, .opacity = "0.75"}, 210, 86).text(written);
     for (std::size_t i = 0; i < n; ++i) {
         const json::Value& item = (*words)[i];
         double xc = (static_cast<double>(i) + 0.5) * column;
@@ -236,7 +132,7 @@ std::string draw_sound_card(const json::Value& props) {
         std::string_view spelling = member(item, "spelling");
         // Found ignoring case; the cut takes whole characters of the word around the match.
         LowerText low(word);
-        std::string needle = lower(spelling);
+        std::string needle = LowerText(spelling).text();
         std::size_t p = low.text().find(needle);
         std::string_view before = word;
         std::string_view after;
@@ -245,14 +141,8 @@ std::string draw_sound_card(const json::Value& props) {
             after = word.substr(low.end_of(p + needle.size()));
         }
         out += "<g>";
-        out += Tag("text").a("font-size", "34").a("text-anchor", "middle").n("x", xc).a("y", "148").text(member(item, "emoji"));
-        out += Tag("text")
-                   .a("fill", ink)
-                   .a("font-size", "17")
-                   .a("font-weight", "600")
-                   .a("text-anchor", "middle")
-                   .n("x", xc)
-                   .a("y", "180")
+        out += text_label({.fill = {}, .size = 34}, xc, 148).text(member(item, "emoji"));
+        out += text_label({.size = 17, .weight = "600"}, xc, 180)
                    .markup(highlighted(before, Tag("tspan").a("fill", palette::ochre).text(spelling), after));
         out += "</g>";
     }
@@ -262,7 +152,7 @@ std::string draw_sound_card(const json::Value& props) {
 
 std::string draw_sentence_parts(const json::Value& props) {
     const json::Array* items = prop_array(props, "parts");
-    std::size_t n = item_count(items);
+    std::size_t n = capped_items(items);
     struct Box {
         std::string_view text;
         std::optional<std::string_view> label;
@@ -307,23 +197,9 @@ std::string draw_sentence_parts(const json::Value& props) {
                    .n("x", b.x)
                    .n("y", y)
                    .empty();
-        out += Tag("text")
-                   .a("fill", ink)
-                   .n("font-size", 17)
-                   .a("font-weight", b.accent ? "700" : "500")
-                   .a("text-anchor", "middle")
-                   .n("x", centre)
-                   .n("y", y + 24)
-                   .text(b.text);
+        out += text_label({.size = 17, .weight = b.accent ? "700" : "500"}, centre, y + 24).text(b.text);
         if (b.label) {
-            out += Tag("text")
-                       .a("fill", ink)
-                       .a("font-size", "11")
-                       .a("opacity", "0.7")
-                       .a("text-anchor", "middle")
-                       .n("x", centre)
-                       .n("y", y + 50)
-                       .text(*b.label);
+            out += text_label({.size = 11, .opacity = "0.7"}, centre, y + 50).text(*b.label);
         }
         out += "</g>";
     }
@@ -370,7 +246,7 @@ std::string draw_conjugation_card(const json::Value& props) {
     std::string_view infinitive = prop_str(props, "infinitive").value_or("");
     std::optional<std::string_view> tense = prop_str(props, "tense");
     std::vector<std::string_view> forms = array_strings(prop_array(props, "forms"));
-    if (forms.size() > static_cast<std::size_t>(max_repeats)) forms.resize(max_repeats);
+    forms.resize(capped_size(forms.size()));
     std::vector<std::string> verbs;
     verbs.reserve(forms.size());
     for (std::string_view f : forms) verbs.push_back(strip_pronoun(f));
@@ -379,27 +255,13 @@ std::string draw_conjugation_card(const json::Value& props) {
         stem = verbs[0];
         for (const std::string& v : verbs) stem = common_prefix(stem, v);
     }
-    std::string lower_stem = lower(stem);
+    std::string lower_stem = LowerText(stem).text();
 
     std::string title = std::string(infinitive) + " " + std::string(tense.value_or(""));
     std::string out = svg_root(trim_white(title), height_view_box(static_cast<double>(forms.size()) * 26 + 58 + 8), "420");
-    out += Tag("text")
-               .a("fill", ink)
-               .a("font-size", "22")
-               .a("font-weight", "700")
-               .a("text-anchor", "middle")
-               .a("x", "210")
-               .a("y", "30")
-               .text(infinitive);
+    out += text_label({.size = 22, .weight = "700"}, 210, 30).text(infinitive);
     if (tense) {
-        out += Tag("text")
-                   .a("fill", ink)
-                   .a("font-size", "13")
-                   .a("opacity", "0.7")
-                   .a("text-anchor", "middle")
-                   .a("x", "210")
-                   .a("y", "48")
-                   .text(*tense);
+        out += text_label({.size = 13, .opacity = "0.7"}, 210, 48).text(*tense);
     }
     for (std::size_t i = 0; i < forms.size(); ++i) {
         std::string_view form = forms[i];
@@ -424,12 +286,7 @@ std::string draw_conjugation_card(const json::Value& props) {
                        .n("y", y - 16)
                        .empty();
         }
-        out += Tag("text")
-                   .a("fill", ink)
-                   .a("font-size", "16")
-                   .a("x", "56")
-                   .n("y", y)
-                   .markup(highlighted(form.substr(0, cut),
+        out += text_label({.size = 16, .anchor = {}}, 56, y).markup(highlighted(form.substr(0, cut),
                                        Tag("tspan").a("fill", palette::ochre).a("font-weight", "700").text(form.substr(cut)), ""));
         out += "</g>";
     }
@@ -440,7 +297,7 @@ std::string draw_conjugation_card(const json::Value& props) {
 std::string draw_flow_chain(const json::Value& props) {
     const json::Array* steps = prop_array(props, "steps");
     bool loop = prop_bool(props, "loop").value_or(false);
-    std::size_t n = item_count(steps);
+    std::size_t n = capped_items(steps);
     double m = n ? static_cast<double>(n) : 1;
     double sw = ((-1 + m) * -26 + 404) / m;
     double half = sw * 0.5;
@@ -469,16 +326,10 @@ std::string draw_flow_chain(const json::Value& props) {
                    .n("x", x)
                    .n("y", 10)
                    .empty();
-        if (emoji) out += Tag("text").a("font-size", "22").a("text-anchor", "middle").n("x", cx).n("y", 36).text(*emoji);
+        if (emoji) out += text_label({.fill = {}, .size = 22}, cx, 36).text(*emoji);
         double t0 = emoji ? 54 : 36;
         for (std::size_t k = 0; k < lines[i].size(); ++k) {
-            out += Tag("text")
-                       .a("fill", ink)
-                       .n("font-size", 13)
-                       .a("font-weight", accent ? "700" : "500")
-                       .a("text-anchor", "middle")
-                       .n("x", cx)
-                       .n("y", static_cast<double>(k) * 15 + t0)
+            out += text_label({.size = 13, .weight = accent ? "700" : "500"}, cx, static_cast<double>(k) * 15 + t0)
                        .text(lines[i][k]);
         }
         if (i + 1 < n) {
@@ -508,14 +359,7 @@ std::string draw_flow_chain(const json::Value& props) {
                    .a("stroke-width", "2")
                    .empty();
         out += Tag("path").a("d", fill_numbers("M {} {} l -5 8 l 10 0 z", {half + 8, 6 + below})).a("fill", ink).empty();
-        out += Tag("text")
-                   .a("fill", ink)
-                   .a("font-size", "11")
-                   .a("opacity", "0.7")
-                   .a("text-anchor", "middle")
-                   .a("x", "210")
-                   .n("y", below + 36)
-                   .text("et tout recommence");
+        out += text_label({.size = 11, .opacity = "0.7"}, 210, below + 36).text("et tout recommence");
         out += "</g>";
     }
     out += "</svg>";

@@ -35,15 +35,11 @@ std::string draw_pattern_strip(const json::Value& props) {
         box.a("stroke-width", is_asked ? "2.5" : "1.5").n("width", 38).n("x", left).a("y", "8");
         out += "<g>";
         out += box.empty();
-        out += Tag("text")
-                   .a("dominant-baseline", "central")
-                   .a("fill", ink)
-                   .a("font-size", char_count(items[i]) < 3 ? "24" : "18")
-                   .a("font-weight", is_asked ? "700" : "400")
-                   .a("text-anchor", "middle")
-                   .n("x", left + 19)
-                   .a("y", "31")
-                   .text(is_asked ? std::string_view("?") : items[i]);
+        out +=
+            text_label(
+                {.central = true, .size = char_count(items[i]) < 3 ? 24.0 : 18.0, .weight = is_asked ? "700" : "400"},
+                left + 19, 31)
+                .text(is_asked ? std::string_view("?") : items[i]);
         out += "</g>";
     }
     out += "</svg>";
@@ -58,13 +54,7 @@ std::string digit_row(std::string_view digits, double right, double step, double
     std::size_t count = digits.size();
     for (std::size_t k = 0; k < count; ++k) {
         double p = static_cast<double>(count - 1 - k);
-        out += Tag("text")
-                   .a("fill", ink)
-                   .a("font-size", "26")
-                   .a("text-anchor", "middle")
-                   .n("x", ((right - 12) - p * step) - 0.5 * step)
-                   .n("y", y)
-                   .text(digits.substr(k, 1));
+        out += text_label({.size = 26}, ((right - 12) - p * step) - 0.5 * step, y).text(digits.substr(k, 1));
     }
     return out;
 }
@@ -118,18 +108,13 @@ std::string draw_column_operation(const json::Value& props) {
     // A minus sign is no digit: the carry rule has nothing to say about negative operands.
     if (carries && op == "+" && a >= 0 && b >= 0) {
         for (std::size_t k : carry_columns(a_text, b_text, columns)) {
-            out += Tag("text")
-                       .a("fill", palette::brick)
-                       .a("font-size", "15")
-                       .a("font-weight", "700")
-                       .a("text-anchor", "middle")
-                       .n("x", -9 + (-15 + column_edge(static_cast<double>(k))))
-                       .a("y", "22")
+            out += text_label({.fill = palette::brick, .size = 15, .weight = "700"},
+                              -9 + (-15 + column_edge(static_cast<double>(k))), 22)
                        .text("1");
         }
     }
     out += digit_row(a_text, wd, 30, 52);
-    out += Tag("text").a("fill", ink).a("font-size", "24").a("x", "8").a("y", "84").text(op);
+    out += text_label({.size = 24, .anchor = {}}, 8, 84).text(op);
     out += digit_row(b_text, wd, 30, 84);
     out += Tag("line").a("stroke", ink).a("stroke-width", "2").a("x1", "6").n("x2", wd - 6).a("y1", "94").a("y2", "94").empty();
     if (result_text) {
@@ -162,13 +147,7 @@ using Wide = __int128;
 std::string draw_token(double x, double y, std::optional<std::string_view> token, bool crossed) {
     std::string out = "<g>";
     if (token) {
-        out += Tag("text")
-                   .a("dominant-baseline", "central")
-                   .a("font-size", "22")
-                   .a("text-anchor", "middle")
-                   .n("x", x)
-                   .n("y", y)
-                   .text(*token);
+        out += text_label({.central = true, .fill = {}, .size = 22}, x, y).text(*token);
     } else {
         out += Tag("circle")
                    .n("cx", x)

@@ -118,14 +118,7 @@ std::string draw_polygon(const json::Value& props) {
                    .empty();
     }
     if (label) {
-        out += Tag("text")
-                   .a("fill", ink)
-                   .a("font-size", "8")
-                   .a("font-weight", "600")
-                   .a("text-anchor", "middle")
-                   .a("x", "50")
-                   .a("y", "106")
-                   .text(*label);
+        out += text_label({.size = 8, .weight = "600"}, 50, 106).text(*label);
     }
     out += "</svg>";
     return out;
@@ -176,14 +169,7 @@ std::string draw_angle(const json::Value& props) {
     }
     out += Tag("circle").n("cx", cx).n("cy", cy).a("fill", ink).a("r", "3").empty();
     if (!vertex_text.empty()) {
-        out += Tag("text")
-                   .a("fill", ink)
-                   .n("font-size", s * 0.09)
-                   .a("font-weight", "600")
-                   .a("text-anchor", "middle")
-                   .n("x", cx + 1.6 * t)
-                   .n("y", cy - 0.4 * t)
-                   .text(vertex_text);
+        out += text_label({.size = s * 0.09, .weight = "600"}, cx + 1.6 * t, cy - 0.4 * t).text(vertex_text);
     }
     out += "</svg>";
     return out;
@@ -227,21 +213,9 @@ std::string draw_measured_shape(const json::Value& props) {
             out += Tag("circle").n("cx", corner[0]).n("cy", corner[1]).a("fill", palette::teal).a("r", "4").empty();
     }
     out += Tag("path").a("d", "M 59 14 L 59 28 L 45 28").a("fill", "none").a("stroke", ink).a("stroke-width", "1.5").empty();
-    out += Tag("text")
-               .a("fill", ink)
-               .a("font-size", "13")
-               .a("text-anchor", "middle")
-               .n("x", 45 + dw * 0.5)
-               .n("y", dh + 38)
-               .text(format_number(w) + " " + u);
-    out += Tag("text")
-               .a("dominant-baseline", "central")
-               .a("fill", ink)
-               .a("font-size", "13")
-               .a("text-anchor", "end")
-               .a("x", "38")
-               .n("y", 14 + dh * 0.5)
-               .text(format_number(t) + " " + u);
+    out += text_label({.size = 13}, 45 + dw * 0.5, dh + 38).text(format_number(w) + " " + u);
+    out +=
+        text_label({.central = true, .size = 13, .anchor = "end"}, 38, 14 + dh * 0.5).text(format_number(t) + " " + u);
     out += "</svg>";
     return out;
 }
@@ -258,16 +232,8 @@ Point cell_of(const json::Value& v) {
     return cell_centre(prop_f64(v, "col").value_or(1), prop_f64(v, "row").value_or(1));
 }
 
-std::string centred_text(Point at, std::string_view fill, std::string_view size, std::string_view content) {
-    return Tag("text")
-        .a("dominant-baseline", "central")
-        .a("fill", fill)
-        .a("font-size", size)
-        .a("font-weight", "700")
-        .a("text-anchor", "middle")
-        .n("x", at.x)
-        .n("y", at.y)
-        .text(content);
+std::string centred_text(Point at, std::string_view fill, double size, std::string_view content) {
+    return text_label({.central = true, .fill = fill, .size = size, .weight = "700"}, at.x, at.y).text(content);
 }
 
 }  // namespace
@@ -285,24 +251,10 @@ std::string draw_squared_grid(const json::Value& props) {
     constexpr std::string_view letters = "ABCDEFGHIJ";
     for (std::int64_t i = 0; i < shown_cols; ++i) {
         std::string_view letter = i < 10 ? letters.substr(static_cast<std::size_t>(i), 1) : std::string_view();
-        out += Tag("text")
-                   .a("fill", ink)
-                   .a("font-size", "13")
-                   .a("font-weight", "600")
-                   .a("text-anchor", "middle")
-                   .n("x", 26 + 34 * (static_cast<double>(i) + 0.5))
-                   .n("y", 16)
-                   .text(letter);
+        out += text_label({.size = 13, .weight = "600"}, 26 + 34 * (static_cast<double>(i) + 0.5), 16).text(letter);
     }
     for (std::int64_t j = 0; j < shown_rows; ++j) {
-        out += Tag("text")
-                   .a("dominant-baseline", "central")
-                   .a("fill", ink)
-                   .a("font-size", "13")
-                   .a("font-weight", "600")
-                   .a("text-anchor", "middle")
-                   .n("x", 14)
-                   .n("y", 24 + 34 * (static_cast<double>(j) + 0.5))
+        out += text_label({.central = true, .size = 13, .weight = "600"}, 14, 24 + 34 * (static_cast<double>(j) + 0.5))
                    .text(format_int(j + 1));
     }
     // The cells of both capped counts could still reach 10^8: the cells stop at the cap too.
@@ -326,7 +278,7 @@ std::string draw_squared_grid(const json::Value& props) {
             Point at = cell_of(mark);
             out += "<g>";
             out += Tag("circle").n("cx", at.x).n("cy", at.y).a("fill", palette::teal).a("r", "11").empty();
-            if (auto label = prop_str(mark, "label")) out += centred_text(at, palette::white, "12", *label);
+            if (auto label = prop_str(mark, "label")) out += centred_text(at, palette::white, 12, *label);
             out += "</g>";
         }
     }
@@ -335,7 +287,7 @@ std::string draw_squared_grid(const json::Value& props) {
         Point at = cell_of(*unknown);
         out += "<g>";
         out += Tag("circle").n("cx", at.x).n("cy", at.y).a("fill", palette::gold).a("r", "12").empty();
-        out += centred_text(at, palette::nuit, "16", "?");
+        out += centred_text(at, palette::nuit, 16, "?");
         out += "</g>";
     }
     out += "</svg>";

@@ -55,14 +55,8 @@ const std::string& clock_dial() {
         }
         for (int n : {12, 3, 6, 9}) {
             double phi = (static_cast<double>((n % 12) * 30 - 90) * pi) / 180;
-            out += Tag("text")
-                       .a("dominant-baseline", "central")
-                       .a("fill", ink)
-                       .a("font-size", "18")
-                       .a("font-weight", "600")
-                       .a("text-anchor", "middle")
-                       .n("x", std::cos(phi) * 52 + 88)
-                       .n("y", std::sin(phi) * 52 + 88)
+            out += text_label({.central = true, .size = 18, .weight = "600"}, std::cos(phi) * 52 + 88,
+                              std::sin(phi) * 52 + 88)
                        .text(format_int(n));
         }
         return out;
@@ -120,21 +114,11 @@ std::string draw_compass(const json::Value& props) {
     out += needle(palette::nuit_30, fill_numbers("{},{} {},{} {},{}", {c, k + c, c - 7, c, c + 7, c}), ink);
     out += needle(palette::nuit_15, fill_numbers("{},{} {},{} {},{} {},{}", {c - k, c, c, c - 6, k + c, c, c, c + 6}),
                   ink);
-    auto letter = [&](std::string_view fill, double font_size, std::string_view weight, std::string_view anchor,
-                      double x, double y, std::string_view text) {
-        return Tag("text")
-            .a("fill", fill)
-            .n("font-size", font_size)
-            .a("font-weight", weight)
-            .a("text-anchor", anchor)
-            .n("x", x)
-            .n("y", y)
-            .text(text);
-    };
-    out += letter(palette::gold, 0.12 * size, "800", "middle", c, (c - r) - 2, "N");
-    out += letter(ink, 0.1 * size, "700", "middle", c, (r + c) + 0.11 * size, "S");
-    out += letter(ink, 0.1 * size, "700", "end", (c - r) - 4, 0.035 * size + c, "O");
-    out += letter(ink, 0.1 * size, "700", "start", (r + c) + 4, 0.035 * size + c, "E");
+    out += text_label({.fill = palette::gold, .size = 0.12 * size, .weight = "800"}, c, (c - r) - 2).text("N");
+    out += text_label({.size = 0.1 * size, .weight = "700"}, c, (r + c) + 0.11 * size).text("S");
+    out += text_label({.size = 0.1 * size, .weight = "700", .anchor = "end"}, (c - r) - 4, 0.035 * size + c).text("O");
+    out +=
+        text_label({.size = 0.1 * size, .weight = "700", .anchor = "start"}, (r + c) + 4, 0.035 * size + c).text("E");
     out += "</svg>";
     return out;
 }
@@ -152,14 +136,7 @@ std::string balance_pan(double x, double y, std::string_view label) {
                .a("stroke", ink)
                .a("stroke-width", "2")
                .empty();
-    out += Tag("text")
-               .a("fill", ink)
-               .a("font-size", "13")
-               .a("font-weight", "600")
-               .a("text-anchor", "middle")
-               .n("x", x)
-               .n("y", y + 18)
-               .text(label);
+    out += text_label({.size = 13, .weight = "600"}, x, y + 18).text(label);
     out += "</g>";
     return out;
 }
@@ -199,16 +176,6 @@ struct Scale {
     }
 };
 
-std::string central_text(std::string_view fill, std::string_view size, std::string_view weight,
-                         std::optional<std::string_view> anchor, std::string_view x, double y,
-                         std::string_view content) {
-    Tag tag("text");
-    tag.a("dominant-baseline", "central").a("fill", fill).a("font-size", size);
-    if (!weight.empty()) tag.a("font-weight", weight);
-    if (anchor) tag.a("text-anchor", *anchor);
-    return tag.a("x", x).n("y", y).text(content);
-}
-
 }  // namespace
 
 std::string draw_thermometer(const json::Value& props) {
@@ -239,7 +206,7 @@ std::string draw_thermometer(const json::Value& props) {
                    .n("y1", y)
                    .n("y2", y)
                    .empty();
-        out += central_text(ink, "12", "", "end", "38", y, format_number_minus(v));
+        out += text_label({.central = true, .size = 12, .anchor = "end"}, 38, y).text(format_number_minus(v));
         out += "</g>";
     }
     out += Tag("rect")
@@ -268,11 +235,12 @@ std::string draw_thermometer(const json::Value& props) {
                .a("stroke-width", "2")
                .empty();
     if (!unknown) {
-        out += central_text(ink, "14", "600", std::nullopt, "82", yc, format_number_minus(celsius) + " \u00b0C");
+        out += text_label({.central = true, .size = 14, .weight = "600", .anchor = {}}, 82, yc)
+                   .text(format_number_minus(celsius) + " \u00b0C");
     } else {
         out += "<g>";
         out += Tag("circle").a("cx", "98").n("cy", yc).a("fill", palette::gold).a("r", "10").empty();
-        out += central_text(palette::nuit, "14", "700", "middle", "98", yc, "?");
+        out += text_label({.central = true, .fill = palette::nuit, .size = 14, .weight = "700"}, 98, yc).text("?");
         out += "</g>";
     }
     out += "</svg>";
@@ -314,24 +282,11 @@ std::string draw_unit_ladder(const json::Value& props) {
                    .n("x", x)
                    .n("y", 74)
                    .empty();
-        out += Tag("text")
-                   .a("fill", ink)
-                   .a("font-size", "15")
-                   .a("font-weight", lit ? "700" : "500")
-                   .a("text-anchor", "middle")
-                   .n("x", x + 0.5 * (w - 6))
-                   .n("y", 97)
-                   .text(units[i]);
+        out += text_label({.size = 15, .weight = lit ? "700" : "500"}, x + 0.5 * (w - 6), 97).text(units[i]);
         out += "</g>";
     }
     for (std::size_t k = 0; k + 1 < n; ++k) {
-        out += Tag("text")
-                   .a("fill", ink)
-                   .a("font-size", "11")
-                   .a("opacity", "0.65")
-                   .a("text-anchor", "middle")
-                   .n("x", (static_cast<double>(k + 1) * w + 12) - 3)
-                   .n("y", 126)
+        out += text_label({.size = 11, .opacity = "0.65"}, (static_cast<double>(k + 1) * w + 12) - 3, 126)
                    .text("\u00d710");
     }
     if (fi && ti && *fi != *ti) {
@@ -355,14 +310,7 @@ std::string draw_unit_ladder(const json::Value& props) {
                    .a("y1", "54")
                    .a("y2", "54")
                    .empty();
-        out += Tag("text")
-                   .a("fill", ink)
-                   .a("font-size", "13")
-                   .a("font-weight", "700")
-                   .a("text-anchor", "middle")
-                   .a("x", "210")
-                   .a("y", "34")
-                   .text(sentence);
+        out += text_label({.size = 13, .weight = "700"}, 210, 34).text(sentence);
         out += "</g>";
     }
     out += "</svg>";

@@ -104,14 +104,7 @@ std::string draw_solar_system(const json::Value& props) {
                    .empty();
     }
     out += Tag("circle").n("cx", 190).n("cy", 190).a("fill", palette::sun).a("r", "10").empty();
-    out += Tag("text")
-               .a("fill", ink)
-               .a("font-size", "9")
-               .a("font-weight", "600")
-               .a("text-anchor", "middle")
-               .n("x", 190)
-               .n("y", 212)
-               .text("Soleil");
+    out += text_label({.size = 9, .weight = "600"}, 190, 212).text("Soleil");
     for (const Planet& p : planets) {
         bool lit = named_in(highlight, p.name);
         double theta = (p.angle * pi) / 180;
@@ -120,14 +113,7 @@ std::string draw_solar_system(const json::Value& props) {
         out += "<g>";
         out += Tag("circle").n("cx", cx).n("cy", cy).a("fill", p.colour).n("r", lit ? p.radius + 1.5 : p.radius).empty();
         if (lit) {
-            out += Tag("text")
-                       .a("fill", ink)
-                       .a("font-size", "9")
-                       .a("font-weight", "700")
-                       .a("text-anchor", "middle")
-                       .n("x", cx)
-                       .n("y", (cy - (p.radius + 1.5)) - 5)
-                       .text(p.name);
+            out += text_label({.size = 9, .weight = "700"}, cx, (cy - (p.radius + 1.5)) - 5).text(p.name);
         }
         out += "</g>";
     }
@@ -185,11 +171,11 @@ std::string draw_water_cycle(const json::Value& props) {
                .a("stroke-dasharray", "3 3")
                .a("stroke-width", "1.5")
                .empty();
-    auto caption = [](std::string_view fill, std::string_view x, std::string_view y, std::string_view text) {
-        return Tag("text").a("fill", fill).a("font-size", "10").a("font-weight", "600").a("x", x).a("y", y).text(text);
+    auto caption = [](std::string_view fill, double x, double y, std::string_view text) {
+        return text_label({.fill = fill, .size = 10, .weight = "600", .anchor = {}}, x, y).text(text);
     };
-    out += caption(palette::violet, "264", "140", "\u00e9vaporation");
-    out += caption(palette::slate, "175", "135", "pr\u00e9cipitations");
+    out += caption(palette::violet, 264, 140, "\u00e9vaporation");
+    out += caption(palette::slate, 175, 135, "pr\u00e9cipitations");
     out += Tag("path")
                .a("d", "M 90 200 Q 130 220 210 210")
                .a("fill", "none")
@@ -198,8 +184,8 @@ std::string draw_water_cycle(const json::Value& props) {
                .a("stroke-width", "2")
                .empty();
     out += Tag("path").a("d", "M 210 210 l -10 -3 l 0 8 z").a("fill", palette::nuit).empty();
-    out += caption(ink, "110", "244", "ruissellement");
-    out += Tag("text").a("fill", palette::card).a("font-size", "11").a("font-weight", "700").n("x", 320).n("y", 248).text("mer");
+    out += caption(ink, 110, 244, "ruissellement");
+    out += text_label({.fill = palette::card, .size = 11, .weight = "700", .anchor = {}}, 320, 248).text("mer");
     out += "</svg>";
     return out;
 }
@@ -221,13 +207,8 @@ std::string draw_world_map(const json::Value& props) {
                    .a("stroke", ink)
                    .a("stroke-width", "0.7")
                    .empty();
-        out += Tag("text")
-                   .a("fill", lit ? palette::nuit : palette::card)
-                   .a("font-size", small ? "6" : "7")
-                   .a("font-weight", "700")
-                   .a("text-anchor", "middle")
-                   .n("x", c.x)
-                   .n("y", c.y)
+        out += text_label({.fill = lit ? palette::nuit : palette::card, .size = small ? 6.0 : 7.0, .weight = "700"},
+                          c.x, c.y)
                    .text(c.name);
         out += "</g>";
     }
@@ -273,14 +254,7 @@ std::string draw_french_map(const json::Value& props) {
                    .n("y", r.y)
                    .empty();
         if (lit) {
-            out += Tag("text")
-                       .a("fill", ink)
-                       .a("font-size", "6")
-                       .a("font-weight", "700")
-                       .a("text-anchor", "middle")
-                       .n("x", r.width * 0.5 + r.x)
-                       .n("y", r.height * 0.5 + r.y + 2)
-                       .text(r.name);
+            out += text_label({.size = 6, .weight = "700"}, r.width * 0.5 + r.x, r.height * 0.5 + r.y + 2).text(r.name);
         }
         out += "</g>";
     }
@@ -304,15 +278,9 @@ std::string draw_french_map(const json::Value& props) {
             if (lit) out += course("0.25", palette::clay, "7");
             out += lit ? course("1", palette::clay, "3.5") : course(faded, palette::slate, "2");
             if (!asked) {
-                out += Tag("text")
-                           .a("fill", palette::slate)
-                           .a("font-size", "6.5")
-                           .a("font-style", "italic")
-                           .a("font-weight", "700")
-                           .a("text-anchor", "middle")
-                           .n("x", r.x)
-                           .n("y", r.y)
-                           .text(r.name);
+                out +=
+                    text_label({.fill = palette::slate, .size = 6.5, .font_style = "italic", .weight = "700"}, r.x, r.y)
+                        .text(r.name);
             }
             out += "</g>";
         }

@@ -63,13 +63,7 @@ std::string draw_number_line(const json::Value& props) {
                    .a("y", "30")
                    .empty();
         if (auto label = prop_str(*bar, "label")) {
-            out += Tag("text")
-                       .a("fill", ink)
-                       .a("font-size", "11")
-                       .a("text-anchor", "middle")
-                       .n("x", (x(b.from) + x(b.to)) * 0.5)
-                       .a("y", "24")
-                       .text(*label);
+            out += text_label({.size = 11}, (x(b.from) + x(b.to)) * 0.5, 24).text(*label);
         }
         out += "</g>";
     }
@@ -84,27 +78,11 @@ std::string draw_number_line(const json::Value& props) {
                    .a("stroke-width", "2")
                    .empty();
         if (auto label = prop_str(*jump, "label")) {
-            out += Tag("text")
-                       .a("fill", palette::teal)
-                       .a("font-size", "12")
-                       .a("font-weight", "600")
-                       .a("text-anchor", "middle")
-                       .n("x", m)
-                       .n("y", y - 46)
-                       .text(*label);
+            out += text_label({.fill = palette::teal, .size = 12, .weight = "600"}, m, y - 46).text(*label);
         }
         out += "</g>";
     }
-    out += Tag("line")
-               .a("stroke", ink)
-               .a("stroke-linecap", "round")
-               .a("stroke-width", "2")
-               .n("x1", 18)
-               .n("x2", (width - 24) + 6)
-               .n("y1", y)
-               .n("y2", y)
-               .empty();
-    out += Tag("path").a("d", fill_numbers("M {} {} l -6 -4 l 0 8 z", {(width - 24) + 8, y})).a("fill", ink).empty();
+    out += arrow_axis(width, y, "2", 8, "M {} {} l -6 -4 l 0 8 z");
     auto mark = [&](std::string_view stroke, std::string_view stroke_width, double v, double reach) {
         return Tag("line")
             .a("stroke", stroke)
@@ -120,26 +98,13 @@ std::string draw_number_line(const json::Value& props) {
     while (auto h = next_f64_item(highlights)) {
         out += "<g>";
         out += mark(palette::gold, "2.5", *h, 8);
-        out += Tag("text")
-                   .a("fill", ink)
-                   .a("font-size", "11")
-                   .a("font-weight", "600")
-                   .a("text-anchor", "middle")
-                   .n("x", x(*h))
-                   .n("y", y + 22)
-                   .text(format_number_fr(*h));
+        out += text_label({.size = 11, .weight = "600"}, x(*h), y + 22).text(format_number_fr(*h));
         out += "</g>";
     }
     if (cursor) {
         out += "<g>";
         out += Tag("path").a("d", fill_numbers("M {} {} l -5 -8 l 10 0 z", {x(*cursor), y - 14})).a("fill", palette::violet).empty();
-        out += Tag("text")
-                   .a("fill", palette::violet)
-                   .a("font-size", "11")
-                   .a("font-weight", "700")
-                   .a("text-anchor", "middle")
-                   .n("x", x(*cursor))
-                   .n("y", y - 26)
+        out += text_label({.fill = palette::violet, .size = 11, .weight = "700"}, x(*cursor), y - 26)
                    .text(format_number_fr(*cursor));
         out += "</g>";
     }
@@ -147,14 +112,7 @@ std::string draw_number_line(const json::Value& props) {
         out += "<g>";
         out += mark(palette::gold, "3", *unknown, 10);
         out += Tag("circle").n("cx", x(*unknown)).n("cy", y - 24).a("fill", palette::gold).a("r", "11").empty();
-        out += Tag("text")
-                   .a("dominant-baseline", "central")
-                   .a("fill", palette::nuit)
-                   .a("font-size", "15")
-                   .a("font-weight", "700")
-                   .a("text-anchor", "middle")
-                   .n("x", x(*unknown))
-                   .n("y", y - 23)
+        out += text_label({.central = true, .fill = palette::nuit, .size = 15, .weight = "700"}, x(*unknown), y - 23)
                    .text("?");
         out += "</g>";
     }

@@ -197,6 +197,20 @@ std::string format_number_fr(double x) {
     return replace_char(replace_char(format_number(x), ".", ","), "-", "\u2212");
 }
 
+std::string arrow_axis(double width, double y, std::string_view stroke_width, double tip, std::string_view head) {
+    std::string out = Tag("line")
+                          .a("stroke", palette::ink)
+                          .a("stroke-linecap", "round")
+                          .a("stroke-width", stroke_width)
+                          .n("x1", 18)
+                          .n("x2", (width - 24) + 6)
+                          .n("y1", y)
+                          .n("y2", y)
+                          .empty();
+    out += Tag("path").a("d", fill_numbers(head, {(width - 24) + tip, y})).a("fill", palette::ink).empty();
+    return out;
+}
+
 std::int64_t whole_count(double x) {
     if (!(x > 0)) return 0;
     return saturate_floor<std::int64_t>(x);
@@ -205,6 +219,23 @@ std::int64_t whole_count(double x) {
 std::int64_t whole_number(double x) { return saturate_floor<std::int64_t>(std::trunc(x)); }
 
 std::int64_t capped(std::int64_t n) { return std::clamp<std::int64_t>(n, 0, max_repeats); }
+
+std::size_t capped_size(std::size_t n) { return std::min(n, static_cast<std::size_t>(max_repeats)); }
+
+std::size_t capped_items(const json::Array* items) { return items ? capped_size(items->size()) : 0; }
+
+Tag text_label(const TextStyle& style, double x, double y) {
+    Tag tag("text");
+    if (style.central) tag.a("dominant-baseline", "central");
+    if (!style.fill.empty()) tag.a("fill", style.fill);
+    tag.n("font-size", style.size);
+    if (!style.font_style.empty()) tag.a("font-style", style.font_style);
+    if (!style.weight.empty()) tag.a("font-weight", style.weight);
+    if (!style.opacity.empty()) tag.a("opacity", style.opacity);
+    if (!style.anchor.empty()) tag.a("text-anchor", style.anchor);
+    tag.n("x", x).n("y", y);
+    return tag;
+}
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/engine/numbers.h"  // max_repeats
 #include "core/json/value.h"
 
 namespace vorla {
@@ -59,6 +60,11 @@ private:
     std::string text_;
 };
 
+// The horizontal axis of the number line and the timeline at height y, from x = 18 to an arrow
+// head whose tip stands `tip` to the right of width - 24; `head` is the head's path template with
+// the tip's two places ("M {} {} l -6 -4 l 0 8 z").
+std::string arrow_axis(double width, double y, std::string_view stroke_width, double tip, std::string_view head);
+
 // A template with "{}" places filled in order; the numbers form writes each with format_number.
 std::string fill_template(std::string_view tmpl, std::initializer_list<std::string_view> args);
 std::string fill_numbers(std::string_view tmpl, std::initializer_list<double> numbers);
@@ -76,10 +82,11 @@ std::string format_number_fr(double x);
 std::int64_t whole_count(double x);
 std::int64_t whole_number(double x);
 
-// Loops driven by content numbers stop after this many repetitions.
-inline constexpr std::int64_t max_repeats = 10000;
 // How many times a loop over n runs: n clamped to 0 … max_repeats.
 std::int64_t capped(std::int64_t n);
+// How many items of a list a figure draws: at most max_repeats, none without a list.
+std::size_t capped_size(std::size_t n);
+std::size_t capped_items(const json::Array* items);
 
 // Colours and tints shared by the figures.
 namespace palette {
@@ -112,6 +119,20 @@ inline constexpr std::string_view gold_22 = "rgba(232,200,122,0.22)";
 inline constexpr std::string_view slate_10 = "rgba(74,109,155,0.10)";
 inline constexpr std::string_view ochre_16 = "rgba(200,155,60,0.16)";
 }  // namespace palette
+
+// The look of a text label. Every label has a font size; an empty field leaves its attribute out.
+struct TextStyle {
+    bool central = false;  // dominant-baseline: central
+    std::string_view fill = palette::ink;
+    double size = 0;
+    std::string_view font_style = {};
+    std::string_view weight = {};
+    std::string_view opacity = {};
+    std::string_view anchor = "middle";
+};
+// A text element at (x, y), centred there unless the style anchors it otherwise; finished by
+// text() or markup().
+Tag text_label(const TextStyle& style, double x, double y);
 
 // The primitives, one per name of the dispatcher.
 std::string draw_fraction_disc(const json::Value& props);

@@ -26,6 +26,7 @@ double kept_inside(double x, double half, double width) {
 struct Event {
     std::vector<std::string> lines;
     double year = 0;
+    std::string year_text;
     double x = 0;
     double cx = 0;
     double half = 0;
@@ -67,23 +68,20 @@ std::string draw_timeline(const json::Value& props) {
     double range = to - from;
     auto x_of = [&](double v) { return ((v - from) / range) * length + 24; };
 
-    std::vector<Event> events;
-    if (items) {
-        std::size_t n = std::min<std::size_t>(items->size(), max_repeats);
-        events.resize(n);
-        for (std::size_t p = 0; p < n; ++p) {
-            const json::Value& item = (*items)[p];
-            Event& e = events[p];
-            e.year = prop_f64(item, "year").value_or(0);
-            e.lines = wrap_words(prop_str(item, "label"), 17);
-            e.x = x_of(e.year);
-            double block = estimated_width(format_year(e.year), 10);
-            for (const std::string& line : e.lines) block = std::fmax(block, estimated_width(line, 12));
-            e.half = block * 0.5;
-            e.cx = kept_inside(e.x, e.half, width);
-            e.accent = prop_bool(item, "accent").value_or(false);
-            e.above = p % 2 == 0;
-        }
+    std::vector<Event> events(capped_items(items));
+    for (std::size_t p = 0; p < events.size(); ++p) {
+        const json::Value& item = (*items)[p];
+        Event& e = events[p];
+        e.year = prop_f64(item, "year").value_or(0);
+        e.lines = wrap_words(prop_str(item, "label"), 17);
+        e.x = x_of(e.year);
+        e.year_text = format_year(e.year);
+        double block = estimated_width(e.year_text, 10);
+        for (const std::string& line : e.lines) block = std::fmax(block, estimated_width(line, 12));
+        e.half = block * 0.5;
+        e.cx = kept_inside(e.x, e.half, width);
+        e.accent = prop_bool(item, "accent").value_or(false);
+        e.above = p % 2 == 0;
     }
     assign_rows(events, true);
     assign_rows(events, false);
@@ -115,16 +113,7 @@ std::string draw_timeline(const json::Value& props) {
 
     std::string out = svg_root("Frise chronologique de " + format_number(from) + " \u00e0 " + format_number(to),
                                fill_numbers("0 0 {} {}", {width, height}), format_number(width));
-    out += Tag("line")
-               .a("stroke", ink)
-               .a("stroke-linecap", "round")
-               .a("stroke-width", "2.5")
-               .n("x1", 18)
-               .n("x2", (width - 24) + 6)
-               .n("y1", axis)
-               .n("y2", axis)
-               .empty();
-    out += Tag("path").a("d", fill_numbers("M {} {} l -7 -5 l 0 10 z", {(width - 24) + 9, axis})).a("fill", ink).empty();
+    out += arrow_axis(width, axis, "2.5", 9, "M {} {} l -7 -5 l 0 10 z");
     for (double y : marks) {
         double xm = x_of(y);
         out += "<g>";
@@ -139,13 +128,8 @@ std::string draw_timeline(const json::Value& props) {
         bool crowded = std::any_of(events.begin(), events.end(), [&](const Event& e) { return std::fabs(e.x - xm) < 16; });
         if (!crowded) {
             std::string year = format_year(y);
-            out += Tag("text")
-                       .a("fill", ink)
-                       .n("font-size", 10)
-                       .a("opacity", "0.6")
-                       .a("text-anchor", "middle")
-                       .n("x", kept_inside(xm, estimated_width(year, 10) * 0.5, width))
-                       .n("y", axis + 17)
+            out += text_label({.size = 10, .opacity = "0.6"}, kept_inside(xm, estimated_width(year, 10) * 0.5, width),
+                              axis + 17)
                        .text(year);
         }
         out += "</g>";
@@ -163,24 +147,11 @@ std::string draw_timeline(const json::Value& props) {
         out += Tag("line").a("stroke", colour).a("stroke-width", "2").n("x1", e.x).n("x2", e.x).n("y1", axis).n("y2", yl).empty();
         out += Tag("circle").n("cx", e.x).n("cy", yl).a("fill", colour).a("r", "4.5").empty();
         for (std::size_t k = 0; k < e.lines.size(); ++k) {
-            out += Tag("text")
-                       .a("fill", ink)
-                       .n("font-size", 12)
-                       .a("font-weight", e.accent ? "700" : "500")
-                       .a("text-anchor", "middle")
-                       .n("x", e.cx)
-                       .n("y", line_y(static_cast<double>(k)))
+            out += text_label({.size = 12, .weight = e.accent ? "700" : "500"}, e.cx, line_y(static_cast<double>(k)))
                        .text(e.lines[k]);
         }
         double year_y = e.above ? line_y(0) - 13 : line_y(e.lines.empty() ? 0 : n - 1) + 13;
-        out += Tag("text")
-                   .a("fill", ink)
-                   .n("font-size", 10)
-                   .a("opacity", "0.6")
-                   .a("text-anchor", "middle")
-                   .n("x", e.cx)
-                   .n("y", year_y)
-                   .text(format_year(e.year));
+        out += text_label({.size = 10, .opacity = "0.6"}, e.cx, year_y).text(e.year_text);
         out += "</g>";
     }
     out += "</svg>";

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <initializer_list>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -14,41 +15,32 @@ namespace vorla::json {
 
 void fail(std::string message) { throw ReadError{std::move(message), 0, false}; }
 
-void fail_invalid_type(std::string_view unexpected, std::string_view expected) {
-    std::string m = "invalid type: ";
-    m += unexpected;
-    m += ", expected ";
-    m += expected;
+namespace {
+
+// A message made of these pieces.
+[[noreturn]] void fail_with(std::initializer_list<std::string_view> pieces) {
+    std::string m;
+    for (std::string_view piece : pieces) m += piece;
     fail(std::move(m));
+}
+
+}  // namespace
+
+void fail_invalid_type(std::string_view unexpected, std::string_view expected) {
+    fail_with({"invalid type: ", unexpected, ", expected ", expected});
 }
 
 void fail_invalid_value(std::string_view unexpected, std::string_view expected) {
-    std::string m = "invalid value: ";
-    m += unexpected;
-    m += ", expected ";
-    m += expected;
-    fail(std::move(m));
+    fail_with({"invalid value: ", unexpected, ", expected ", expected});
 }
 
 void fail_invalid_length(std::size_t count, std::string_view expected) {
-    std::string m = "invalid length " + std::to_string(count) + ", expected ";
-    m += expected;
-    fail(std::move(m));
+    fail_with({"invalid length ", std::to_string(count), ", expected ", expected});
 }
 
-void fail_missing_field(std::string_view key) {
-    std::string m = "missing field `";
-    m += key;
-    m += '`';
-    fail(std::move(m));
-}
+void fail_missing_field(std::string_view key) { fail_with({"missing field `", key, "`"}); }
 
-void fail_duplicate_field(std::string_view key) {
-    std::string m = "duplicate field `";
-    m += key;
-    m += '`';
-    fail(std::move(m));
-}
+void fail_duplicate_field(std::string_view key) { fail_with({"duplicate field `", key, "`"}); }
 
 std::string describe_string(std::string_view s) {
     std::string out = "string ";

@@ -130,9 +130,6 @@ TEST(CollegeShared, NumbersAndTexts) {
     EXPECT_EQ(comparison_sign(1.5, 2), "<");
     EXPECT_EQ(comparison_sign(2, 1.5), ">");
     EXPECT_EQ(comparison_sign(0.0, -0.0), "=");
-    EXPECT_EQ(other_signs("<"), (std::vector<std::string>{">", "="}));
-    EXPECT_EQ(other_signs(">"), (std::vector<std::string>{"<", "="}));
-    EXPECT_EQ(other_signs("="), (std::vector<std::string>{"<", ">"}));
     EXPECT_EQ(fill("{}/{} \u2026 {0}/{2}", {"3", "8", "16"}), "3/8 \u2026 3/16");
     EXPECT_EQ(fill("De {} h {:02} à {} h {:02}", {"9", "5", "10", "45"}), "De 9 h 05 à 10 h 45");
     EXPECT_EQ(fill("{} sur {0}", {"2"}), "2 sur 2");

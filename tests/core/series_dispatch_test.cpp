@@ -61,7 +61,7 @@ TEST(SeriesDispatch, EveryContentLessonOfABuiltSourceHasASeries) {
             const auto g = reg.bank_refs.find(group);
             const bool bank = g != reg.bank_refs.end() && g->second.count(lesson.title) == 1;
             const bool table = find_drill(group, lesson.title) != nullptr ||
-                               registry_generator(reg, group, lesson.title).has_value();
+                               figure_lesson_generator(reg, group, lesson.title).has_value();
             if (!bank && !table) continue;
             ++served;
             EXPECT_TRUE(build_series(reg, group, lesson.title, 1).has_value()) << group << " " << lesson.title;

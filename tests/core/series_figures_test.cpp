@@ -96,8 +96,8 @@ TEST(FigureQuestions, ChoicesOfTheEdgeCases) {
     over_seeds(solid_question, [&](const Question& q) { EXPECT_EQ(q.choices->size(), 3u); });
 }
 
-TEST(FigureQuestions, EveryRowGeneratorGivesAnAnswerableQuestionWithAFigure) {
-    for (const RegistryLesson& row : REGISTRY_LESSONS) {
+TEST(FigureQuestions, EveryFigureGeneratorGivesAnAnswerableQuestionWithAFigure) {
+    for (const FigureLesson& row : FIGURE_LESSONS) {
         over_seeds(row.generator, [&](const Question& q) {
             EXPECT_TRUE(answerable(q)) << row.title;
             ASSERT_TRUE(q.figure) << row.title;
@@ -111,7 +111,7 @@ TEST(FigureQuestions, MixWithBank) {
     struct Case {
         const char* group;
         const char* title;
-        RowGenerator generator;
+        FigureGenerator generator;
         double share;
         const char* file;
         const char* export_name;

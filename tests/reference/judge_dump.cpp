@@ -92,7 +92,7 @@ void print_tables() {
     };
     for (const auto& d : vorla::DRILL_LESSONS) row("drill", d.group_id, d.title);
     for (const auto& c : vorla::COLLEGE_LESSONS) row("college", c.group_id, c.title);
-    for (const auto& r : vorla::REGISTRY_LESSONS) row("registry", r.group_id, r.title);
+    for (const auto& r : vorla::FIGURE_LESSONS) row("registry", r.group_id, r.title);
     std::fwrite(out.data(), 1, out.size(), stdout);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
-// Figure questions of primary maths and geography: the figure-question table, the special
-// lessons (clock, capitals, rivers) and their mixing with bank questions.
+// The figure-question lessons of primary maths and geography: the table of lessons served by a
+// generator with a figure, the special lessons (clock, capitals, rivers), and how they mix their
+// generated questions with the lesson's bank questions.
 
 #include <array>
 #include <cstdint>
@@ -11,20 +12,21 @@
 #include <vector>
 
 #include "core/content/registry.h"
+#include "core/engine/banks.h"
 #include "core/engine/dispatcher.h"
 
 namespace vorla {
 
-using RowGenerator = Question (*)(Rng&);
+using FigureGenerator = Question (*)(Rng&);
 
-struct RegistryLesson {
+struct FigureLesson {
     std::string_view group_id;
     std::string_view title;
-    RowGenerator generator;
+    FigureGenerator generator;
     double share;  // probability of a generated question rather than a bank one
 };
 
-extern const std::array<RegistryLesson, 16> REGISTRY_LESSONS;
+extern const std::array<FigureLesson, 16> FIGURE_LESSONS;
 
 struct NamedShape {
     std::string_view kind;  // the figure's `kind` prop
@@ -35,27 +37,13 @@ extern const std::array<NamedShape, 3> QUADRILATERALS;
 extern const std::array<NamedShape, 2> PARTICULAR_TRIANGLES;
 extern const std::array<NamedShape, 6> SOLIDS;
 
-// The bank of a figure-question row: by the row's group.
-struct BankKey {
-    std::string_view file;
-    std::string_view export_name;
-};
-BankKey registry_bank(std::string_view group_id);
+// The bank of a figure-question lesson: by the lesson's group.
+BankKey figure_lesson_bank(std::string_view group_id);
 
-// The generator of a table row or special lesson with this group and title, or none.
-std::optional<LessonGenerator> registry_generator(const ContentRegistry& registry, std::string_view group_id,
-                                                  std::string_view title);
-
-// Table rows and special lessons are served by these; each one draws in the order of its steps.
-LessonGenerator mix_with_bank(const ContentRegistry& registry, std::string title, RowGenerator generator,
-                              std::string_view file, std::string_view export_name, double share);
-LessonGenerator mix_rivers_with_bank(const ContentRegistry& registry, std::string title);
-
-std::optional<Question> bank_fact_question(const ContentRegistry& registry, std::string_view file,
-                                           std::string_view export_name, std::string_view lesson, Rng& rng);
-
-// Two different texts of the list, as far as it holds them (fewer for a short list).
-std::vector<std::string> pick_two_distinct(const std::vector<std::string>& list, Rng& rng);
+// The generator of a table row or special lesson with this group and title, or none. Each one
+// draws in the order of its steps.
+std::optional<LessonGenerator> figure_lesson_generator(const ContentRegistry& registry, std::string_view group_id,
+                                                       std::string_view title);
 
 std::string clock_text(std::int64_t hours, std::int64_t minutes);
 std::string format_hundredths(double x);
@@ -70,6 +58,8 @@ Question symmetry_axes_question(Rng& rng);
 Question column_multiplication_question(Rng& rng);
 Question triangle_area_question(Rng& rng);
 Question solid_question(Rng& rng);
+// Names the drawn solid: the answer and two other names of the table, rotated.
+Question solid_naming_question(Rng& rng, std::string prompt);
 Question angle_kind_question(Rng& rng);
 Question circle_perimeter_question(Rng& rng);
 Question clock_question(Rng& rng);

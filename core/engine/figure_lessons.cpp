@@ -1,16 +1,20 @@
-#include "core/engine/registry.h"
+#include "core/engine/figure_lessons.h"
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <initializer_list>
 #include <utility>
 
+#include "core/engine/family_generators.h"
+#include "core/engine/figure_values.h"
 #include "core/engine/numbers.h"
+#include "core/engine/shape_questions.h"
 #include "core/engine/texts.h"
 
 namespace vorla {
 
-const std::array<RegistryLesson, 16> REGISTRY_LESSONS = {{
+const std::array<FigureLesson, 16> FIGURE_LESSONS = {{
     {"cm1/maths", "Lire et écrire une fraction", fraction_disc_question, 0.6},
     {"cm1/maths", "Placer une fraction sur une droite graduée", fraction_on_line_question, 0.6},
     {"cm1/maths", "L'aire du rectangle", rectangle_area_question, 0.6},
@@ -49,62 +53,40 @@ constexpr std::array<std::int64_t, 4> LINE_PARTS = {2, 4, 5, 10};
 constexpr std::array<std::int64_t, 4> CLOCK_MINUTES = {0, 15, 30, 45};
 constexpr std::array<std::int64_t, 7> ANGLE_DEGREES = {30, 45, 60, 90, 120, 135, 150};
 
-constexpr std::string_view RIVERS_BANK_FILE = "cm1MondeExercises.json";
-constexpr std::string_view RIVERS_BANK_EXPORT = "GEOGRAPHIE_CM1_BANKS";
+constexpr BankKey RIVERS_BANK = {"cm1MondeExercises.json", "GEOGRAPHIE_CM1_BANKS"};
 
-template <class T, std::size_t N>
-const T& pick(const std::array<T, N>& list, Rng& rng) {
-    return list[random_index(rng, N)];
+// Two different items of the list, as far as it holds them (fewer for a short list): one drawn,
+// then one drawn among those that are not the same as it.
+template <class T, class Same>
+std::vector<T> pick_two_distinct(const std::vector<T>& list, Rng& rng, Same same) {
+    std::vector<T> picked;
+    if (list.empty()) return picked;
+    const T& first = pick(rng, list);
+    picked.push_back(first);
+    const auto differs = [&](const T& x) { return !same(x, first); };
+    std::size_t k = static_cast<std::size_t>(std::count_if(list.begin(), list.end(), differs));
+    if (k == 0) return picked;
+    k = random_index(rng, k);
+    for (const T& x : list)
+        if (differs(x) && k-- == 0) {
+            picked.push_back(x);
+            break;
+        }
+    return picked;
 }
 
-json::Value props(std::initializer_list<std::pair<const char*, json::Value>> members) {
-    json::Object o;
-    for (const auto& [k, v] : members) o.emplace(k, v);
-    return json::Value(std::move(o));
-}
-
-std::string fraction_text(std::int64_t num, std::int64_t den) { return format_int(num) + "/" + format_int(den); }
-
+// Every name of the table as a choice text: multiple_choice_question leaves out the answer.
 template <std::size_t N>
-std::vector<std::string> other_names(const std::array<NamedShape, N>& table, const NamedShape& row) {
-    std::vector<std::string> names;
-    for (const NamedShape& r : table)
-        if (&r != &row) names.emplace_back(r.name);
-    return names;
-}
-
-json::Value measured_shape(std::int64_t width, std::optional<std::int64_t> height) {
-    json::Object o;
-    if (height) o.emplace("height", json::integer(*height));
-    o.emplace("width", json::integer(width));
-    return json::Value(std::move(o));
+std::vector<std::string> name_texts(const std::array<NamedShape, N>& table) {
+    const auto names = families::names_of(table);
+    return {names.begin(), names.end()};
 }
 
 }  // namespace
 
-BankKey registry_bank(std::string_view group_id) {
+BankKey figure_lesson_bank(std::string_view group_id) {
     if (group_id == "cm1/maths") return {"cm1MathsExercises.json", "MATHS_CM1_BANKS"};
     return {"cm2Exercises.json", "MATHS_CM2_BANKS"};
-}
-
-std::vector<std::string> pick_two_distinct(const std::vector<std::string>& list, Rng& rng) {
-    std::vector<std::string> picked;
-    if (list.empty()) return picked;
-    const std::string& d1 = list[random_index(rng, list.size())];
-    picked.push_back(d1);
-    std::size_t others = 0;
-    for (const std::string& s : list)
-        if (s != d1) ++others;
-    if (others == 0) return picked;
-    std::size_t k = random_index(rng, others);
-    for (const std::string& s : list) {
-        if (s == d1) continue;
-        if (k-- == 0) {
-            picked.push_back(s);
-            break;
-        }
-    }
-    return picked;
 }
 
 std::string clock_text(std::int64_t hours, std::int64_t minutes) {
@@ -124,7 +106,7 @@ std::string format_hundredths(double x) {
 }
 
 Question fraction_disc_question(Rng& rng) {
-    const std::int64_t n = pick(DISC_PARTS, rng);
+    const std::int64_t n = pick(rng, DISC_PARTS);
     const std::int64_t k = randint(rng, 1, n - 1);
     return multiple_choice_question(
         rng, "Quelle fraction du disque est coloriée ?", fraction_text(k, n),
@@ -134,7 +116,7 @@ Question fraction_disc_question(Rng& rng) {
 }
 
 Question fraction_on_line_question(Rng& rng) {
-    const std::int64_t n = pick(LINE_PARTS, rng);
+    const std::int64_t n = pick(rng, LINE_PARTS);
     const std::int64_t k = randint(rng, 1, n - 1);
     const double dn = static_cast<double>(n);
     json::Value p = props({{"from", json::integer(0)},
@@ -148,36 +130,22 @@ Question fraction_on_line_question(Rng& rng) {
                                                 "Entre 0 et 1, la droite est partagée en " + format_int(n)));
 }
 
-Question rectangle_area_question(Rng& rng) {
-    const std::int64_t w = randint(rng, 3, 12);
-    const std::int64_t h = randint(rng, 2, 9);
-    if (rng.next_f64() < 0.3)
-        return numeric_question("Quelle est l'aire de ce carré, en cm² ?", w * w,
-                                figure_json("MeasuredShape", measured_shape(w, std::nullopt)));
-    return numeric_question("Quelle est l'aire de ce rectangle, en cm² ?", w * h,
-                            figure_json("MeasuredShape", measured_shape(w, h)));
-}
+Question rectangle_area_question(Rng& rng) { return shapes::rectangle_area(rng, 12, 9, 0.3); }
 
-Question rectangle_perimeter_question(Rng& rng) {
-    const std::int64_t w = randint(rng, 3, 12);
-    const std::int64_t h = randint(rng, 2, 9);
-    return numeric_question("Quel est le périmètre de ce rectangle, en cm ?", w + h + w + h,
-                            figure_json("MeasuredShape", measured_shape(w, h)));
-}
+Question rectangle_perimeter_question(Rng& rng) { return shapes::rectangle_perimeter(rng, 12, 9, std::nullopt); }
 
 Question quadrilateral_question(Rng& rng) {
-    const NamedShape& row = pick(QUADRILATERALS, rng);
-    return multiple_choice_question(rng, "Quel quadrilatère est-ce ?", std::string(row.name),
-                                    other_names(QUADRILATERALS, row),
-                                    figure_json("Polygon", props({{"kind", json::Value(row.kind)}})));
+    const NamedShape& row = pick(rng, QUADRILATERALS);
+    return multiple_choice_question(rng, "Quel quadrilatère est-ce ?", std::string(row.name), name_texts(QUADRILATERALS),
+                                    kind_figure("Polygon", row.kind));
 }
 
 Question triangle_kind_question(Rng& rng) {
-    const NamedShape& row = pick(PARTICULAR_TRIANGLES, rng);
+    const NamedShape& row = pick(rng, PARTICULAR_TRIANGLES);
     std::vector<std::string> distractors{"un triangle isocèle"};
-    for (std::string& name : other_names(PARTICULAR_TRIANGLES, row)) distractors.push_back(std::move(name));
+    for (std::string& name : name_texts(PARTICULAR_TRIANGLES)) distractors.push_back(std::move(name));
     return multiple_choice_question(rng, "Quel triangle est-ce ?", std::string(row.name), distractors,
-                                    figure_json("Polygon", props({{"kind", json::Value(row.kind)}})));
+                                    kind_figure("Polygon", row.kind));
 }
 
 Question symmetry_axes_question(Rng& rng) {
@@ -187,43 +155,32 @@ Question symmetry_axes_question(Rng& rng) {
     if (!square) h = randint(rng, 2, w - 1);
     return multiple_choice_question(rng, "Combien d'axes de symétrie a cette figure ?", square ? "4" : "2",
                                     square ? std::vector<std::string>{"2", "1"} : std::vector<std::string>{"4", "1"},
-                                    figure_json("MeasuredShape", measured_shape(w, h)));
+                                    measured_shape(w, h));
 }
 
 Question column_multiplication_question(Rng& rng) {
     const std::int64_t a = randint(rng, 12, 99);
     const std::int64_t b = randint(rng, 11, 49);
-    return numeric_question(format_int(a) + " × " + format_int(b) + " = ?", a * b,
-                            figure_json("ColumnOperation", props({{"a", json::integer(a)},
-                                                                  {"b", json::integer(b)},
-                                                                  {"operator", json::Value("×")}})));
+    return numeric_question(format_int(a) + " × " + format_int(b) + " = ?", a * b, column_operation(a, b, "×"));
 }
 
-Question triangle_area_question(Rng& rng) {
-    const std::int64_t base = 2 * randint(rng, 2, 12);
-    const std::int64_t height = randint(rng, 2, 12);
-    return numeric_question("Aire d'un triangle de base " + format_int(base) + " cm et de hauteur " +
-                                format_int(height) + " cm, en cm² :",
-                            base * height / 2,
-                            figure_json("Polygon", props({{"kind", json::Value("triangle")}}),
-                                        "La moitié du rectangle qui l'enferme"));
-}
+Question triangle_area_question(Rng& rng) { return shapes::triangle_area(rng, 12); }
 
-Question solid_question(Rng& rng) {
-    const NamedShape& row = pick(SOLIDS, rng);
-    const std::vector<std::string> others = other_names(SOLIDS, row);
-    const auto j = static_cast<std::size_t>(randint(rng, 0, 4));
-    return multiple_choice_question(rng, "Quel solide est représenté ?", std::string(row.name),
-                                    {others[j], others[(j + 1) % 5]},
-                                    figure_json("Solid", props({{"kind", json::Value(row.kind)}})));
+Question solid_question(Rng& rng) { return solid_naming_question(rng, "Quel solide est représenté ?"); }
+
+Question solid_naming_question(Rng& rng, std::string prompt) {
+    static const auto names = families::names_of(SOLIDS);
+    const NamedShape& row = pick(rng, SOLIDS);
+    std::vector<std::string> choices = families::choices_from_others(names, row.name, rng);
+    return families::fixed_choice_question(std::move(prompt), std::string(row.name), std::move(choices),
+                                           kind_figure("Solid", row.kind));
 }
 
 Question angle_kind_question(Rng& rng) {
-    const std::int64_t d = pick(ANGLE_DEGREES, rng);
+    const std::int64_t d = pick(rng, ANGLE_DEGREES);
     const char* answer = d < 90 ? "aigu" : d == 90 ? "droit" : "obtus";
     return multiple_choice_question(rng, "Cet angle est un angle…", answer, {"aigu", "droit", "obtus", "plat"},
-                                    figure_json("Angle", props({{"degrees", json::integer(d)},
-                                                                {"label", json::Value("")}})));
+                                    unlabelled_angle(d));
 }
 
 Question circle_perimeter_question(Rng& rng) {
@@ -232,12 +189,12 @@ Question circle_perimeter_question(Rng& rng) {
     return multiple_choice_question(
         rng, "Périmètre d'un cercle de rayon " + format_int(r) + " cm (π ≈ 3,14), en cm :",
         format_hundredths(6.28 * dr), {format_hundredths(3.14 * dr), format_hundredths((3.14 * dr) * dr)},
-        figure_json("Polygon", props({{"kind", json::Value("circle")}})));
+        kind_figure("Polygon", "circle"));
 }
 
 Question clock_question(Rng& rng) {
     const std::int64_t h = randint(rng, 1, 12);
-    const std::int64_t m = pick(CLOCK_MINUTES, rng);
+    const std::int64_t m = pick(rng, CLOCK_MINUTES);
     // The hands read the other way round.
     const std::int64_t swapped_h = m == 0 ? 12 : m / 5;
     const std::int64_t swapped_m = 5 * h >= 56 ? 0 : 5 * h;
@@ -253,21 +210,14 @@ std::optional<Question> capital_question(const std::vector<CapitalEntry>& capita
     for (const CapitalEntry& e : capitals)
         if (!continent || e.continent == *continent) candidates.push_back(&e);
     if (candidates.empty()) return std::nullopt;
-    const CapitalEntry& chosen = *candidates[random_index(rng, candidates.size())];
+    const CapitalEntry& chosen = *pick(rng, candidates);
     // Distractors from the chosen country's continent; a continent with fewer than three
     // countries gives fewer choices.
     std::vector<const CapitalEntry*> same;
     for (const CapitalEntry* e : candidates)
         if (e->continent == chosen.continent && e->country != chosen.country) same.push_back(e);
-    std::vector<const CapitalEntry*> distractors;
-    if (!same.empty()) {
-        const CapitalEntry* c1 = same[random_index(rng, same.size())];
-        distractors.push_back(c1);
-        std::vector<const CapitalEntry*> rest;
-        for (const CapitalEntry* e : same)
-            if (e->country != c1->country) rest.push_back(e);
-        if (!rest.empty()) distractors.push_back(rest[random_index(rng, rest.size())]);
-    }
+    const std::vector<const CapitalEntry*> distractors = pick_two_distinct(
+        same, rng, [](const CapitalEntry* a, const CapitalEntry* b) { return a->country == b->country; });
     const bool ask_capital = rng.next_f64() < 0.5;
     std::vector<std::string> texts;
     for (const CapitalEntry* e : distractors) texts.push_back(ask_capital ? e->capital : e->country_of);
@@ -285,7 +235,7 @@ std::optional<Question> capital_question(const std::vector<CapitalEntry>& capita
 
 std::optional<Question> river_question(const std::vector<RiverEntry>& rivers, Rng& rng) {
     if (rivers.empty()) return std::nullopt;
-    const RiverEntry& river = rivers[random_index(rng, rivers.size())];
+    const RiverEntry& river = pick(rng, rivers);
     std::int64_t kind = randint(rng, 0, 3);
     // A river without cities cannot be asked about its cities: it is asked about by name.
     if ((kind == 2 || kind == 3) && river.cities.empty()) kind = 0;
@@ -306,7 +256,7 @@ std::optional<Question> river_question(const std::vector<RiverEntry>& rivers, Rn
                 candidates.push_back(r.mouth);
         break;
     case 2: {
-        const std::string& city = river.cities[random_index(rng, river.cities.size())];
+        const std::string& city = pick(rng, river.cities);
         prompt = "Quelle ville est au bord " + river.name_of + " ?";
         answer = city;
         for (const RiverEntry& r : rivers)
@@ -314,7 +264,7 @@ std::optional<Question> river_question(const std::vector<RiverEntry>& rivers, Rn
         break;
     }
     default: {
-        const std::string& city = river.cities[random_index(rng, river.cities.size())];
+        const std::string& city = pick(rng, river.cities);
         prompt = city + " est au bord…";
         answer = river.name_of;
         for (const RiverEntry& r : rivers)
@@ -322,64 +272,53 @@ std::optional<Question> river_question(const std::vector<RiverEntry>& rivers, Rn
         break;
     }
     }
-    std::vector<std::string> distractors = pick_two_distinct(candidates, rng);
+    std::vector<std::string> distractors = pick_two_distinct(candidates, rng, std::equal_to<>());
     return multiple_choice_question(
         rng, std::move(prompt), std::move(answer), distractors,
         figure_json("FrenchMap", props({{"highlightRiver", json::Value(river.key)}, {"width", json::integer(300)}}),
                     "Le fleuve de la question est surligné sur la carte"));
 }
 
-std::optional<Question> bank_fact_question(const ContentRegistry& registry, std::string_view file,
-                                           std::string_view export_name, std::string_view lesson, Rng& rng) {
-    const BankFacts* facts = bank_facts(registry, file, export_name, lesson);
-    if (!facts) return std::nullopt;
-    const std::size_t n = usable_fact_count(*facts);
-    if (n == 0) return std::nullopt;
-    return fact_question(usable_fact(*facts, random_index(rng, n)));
-}
-
-LessonGenerator mix_with_bank(const ContentRegistry& registry, std::string title, RowGenerator generator,
-                              std::string_view file, std::string_view export_name, double share) {
-    const bool has_bank = bank_facts(registry, file, export_name, title) != nullptr;
-    return [&registry, title = std::move(title), generator, file, export_name, share,
-            has_bank](Rng& rng) -> std::optional<Question> {
-        if (!has_bank || rng.next_f64() < share) return generator(rng);
-        return bank_fact_question(registry, file, export_name, title, rng);
-    };
-}
-
-LessonGenerator mix_rivers_with_bank(const ContentRegistry& registry, std::string title) {
-    const bool has_bank = bank_facts(registry, RIVERS_BANK_FILE, RIVERS_BANK_EXPORT, title) != nullptr;
-    return [&registry, title = std::move(title), has_bank](Rng& rng) -> std::optional<Question> {
-        if (has_bank && rng.next_f64() < 0.5)
-            return bank_fact_question(registry, RIVERS_BANK_FILE, RIVERS_BANK_EXPORT, title, rng);
-        return river_question(registry.rivers, rng);
-    };
-}
-
 namespace {
+
+// Which question a first draw below the share asks.
+enum class BelowShare { generated, bank };
+
+// The generated question or one of the lesson's bank questions, by a first draw against the
+// share; without the bank lesson every question is the generated one, with no draw.
+LessonGenerator mix_with_bank(const ContentRegistry& registry, std::string_view lesson, LessonGenerator generated,
+                              BankKey bank, double share, BelowShare below = BelowShare::generated) {
+    const BankFacts* facts = bank_facts(registry, bank.file, bank.export_name, lesson);
+    if (!facts) return generated;
+    return [facts, generated = std::move(generated), share, below](Rng& rng) -> std::optional<Question> {
+        const bool low = rng.next_f64() < share;
+        if (low == (below == BelowShare::generated)) return generated(rng);
+        return bank_fact_question(*facts, rng);
+    };
+}
 
 LessonGenerator capitals_of(const ContentRegistry& registry, std::optional<std::string_view> continent) {
     return [&registry, continent](Rng& rng) { return capital_question(registry.capitals, continent, rng); };
 }
 
+LessonGenerator rivers_of(const ContentRegistry& registry) {
+    return [&registry](Rng& rng) { return river_question(registry.rivers, rng); };
+}
+
 }  // namespace
 
-std::optional<LessonGenerator> registry_generator(const ContentRegistry& registry, std::string_view group_id,
-                                                  std::string_view title) {
-    for (const RegistryLesson& row : REGISTRY_LESSONS) {
+std::optional<LessonGenerator> figure_lesson_generator(const ContentRegistry& registry, std::string_view group_id,
+                                                       std::string_view title) {
+    for (const FigureLesson& row : FIGURE_LESSONS) {
         if (row.group_id != group_id || row.title != title) continue;
-        const BankKey bank = registry_bank(group_id);
-        return mix_with_bank(registry, std::string(title), row.generator, bank.file, bank.export_name, row.share);
+        return mix_with_bank(registry, title, row.generator, figure_lesson_bank(group_id), row.share);
     }
     if (group_id == "cm1/maths") {
         // The clock's prompt never changes, so a series reads one clock: the durations the title
         // promises come from the lesson's bank questions, mixed in as for the table rows. Without
         // a bank lesson every question is the clock's, with no coin drawn.
-        if (title == "Lire l'heure et calculer une durée") {
-            const BankKey bank = registry_bank(group_id);
-            return mix_with_bank(registry, std::string(title), clock_question, bank.file, bank.export_name, 0.6);
-        }
+        if (title == "Lire l'heure et calculer une durée")
+            return mix_with_bank(registry, title, clock_question, figure_lesson_bank(group_id), 0.6);
     } else if (group_id == "6e/geographie") {
         if (title == "Les capitales d'Europe") return capitals_of(registry, "Europe");
         if (title == "Les capitales du monde") return capitals_of(registry, std::nullopt);
@@ -388,10 +327,11 @@ std::optional<LessonGenerator> registry_generator(const ContentRegistry& registr
         if (title == "Les capitales d'Asie") return capitals_of(registry, "Asie");
         if (title == "Les capitales des Amériques") return capitals_of(registry, "Amériques");
     } else if (group_id == "cm2/geographie") {
-        if (title == "Les grands fleuves de France au CM2")
-            return LessonGenerator([&registry](Rng& rng) { return river_question(registry.rivers, rng); });
+        if (title == "Les grands fleuves de France au CM2") return rivers_of(registry);
     } else if (group_id == "cm1/geographie") {
-        if (title == "Les fleuves et les climats de France") return mix_rivers_with_bank(registry, std::string(title));
+        // Half the questions from the bank lesson, when there is one.
+        if (title == "Les fleuves et les climats de France")
+            return mix_with_bank(registry, title, rivers_of(registry), RIVERS_BANK, 0.5, BelowShare::bank);
     }
     return std::nullopt;
 }
