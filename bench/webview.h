@@ -204,9 +204,10 @@ inline void on_painted(WebKitWebView* view, const std::string& selector, std::fu
 // ---- The window ---------------------------------------------------------------------------------
 
 // The page's side of the floor (see the top of this file), run once the bridge is there. Posts to
-// "bench": "painted G" after the frame following update G of an action; "undone" once the page is
-// back as it was before the action and painted; "floor 1" when the floor made its change ("floor 0"
-// when an update came between and the sample is spoiled), "floor-painted" after its frame.
+// "bench": "idle" after the next frame; "painted G" after the frame following update G of an
+// action; "undone" once the page is back as it was before the action and painted; "floor 1" when
+// the floor made its change ("floor 0" when an update came between and the sample is spoiled),
+// "floor-painted" after its frame.
 constexpr const char* kFloorScript = R"(window.__bench = (() => {
   const post = (text) => window.webkit.messageHandlers.bench.postMessage(text);
   const app = document.getElementById("app");
@@ -312,6 +313,7 @@ constexpr const char* kFloorScript = R"(window.__bench = (() => {
       afterPaint(() => post("undone " + Math.round(applyMs * 1000)));
     },
     floor: () => { armed = true; },
+    idle: () => afterPaint(() => post("idle")),
   };
 })();)";
 
@@ -424,6 +426,10 @@ public:
     // Runs the script (an action of the pupil) for the program and then for its floor, and leaves
     // the page as the program rendered it.
     Timing beside_floor(const std::string& script) {
+        // From a page that has painted what came before: a frame still being painted would hold
+        // the action back.
+        window_.eval("window.__bench.idle()");
+        wait_message("idle");
         Timing t;
         const std::uint64_t before = host_.sent;
         painted_ = 0;
