@@ -1,7 +1,7 @@
-// The hall and the class page in the headless driver: the render of the whole screen and the
-// writing of its update, for the largest class of the sample content and for a class of 60
-// subjects. Render time only: the driver's page holds the update back while the time runs and
-// applies it after, so its own parsing is left out.
+// The hall, the class page and the recitation screen in the headless driver: the render of the
+// whole screen and the writing of its update, for the largest class of the sample content and for
+// a class of 60 subjects. Render time only: the driver's page holds the update back while the time
+// runs and applies it after, so its own parsing is left out.
 
 #include <benchmark/benchmark.h>
 
@@ -82,6 +82,18 @@ void BM_OpenClass(benchmark::State& state, bool with_large) {
 }
 BENCHMARK_CAPTURE(BM_OpenClass, largest, false)->Name("classe/open_largest_class")->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(300);
 BENCHMARK_CAPTURE(BM_OpenClass, large, true)->Name("classe/open_60_subjects")->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(300);
+
+// The recitation screen opened from its card on the class page, its texts read.
+void BM_OpenRecitation(benchmark::State& state) {
+    for (auto _ : state) {
+        testing::Driver d;
+        d.mount(component(entree_bench::Root, entree_bench::RootProps{false}));
+        d.follow("/classe/cm1");
+        timed(state, d, link("/classe/cm1/recitation/le-corbeau-et-le-renard"), [&] { return d.has_text("Je le cache"); });
+    }
+    goal(state, 2000);
+}
+BENCHMARK(BM_OpenRecitation)->Name("recitation/open_from_class_page")->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(300);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 // The lesson screen in the headless driver: opening it with its sheet (the render of the whole
 // screen and the writing of its page), and one answer to its feedback (the answer step, the
-// question view's render and its patch). Render time only: the driver's page holds the update
+// question view's render and its patch); the assistant's dialog over 200 messages opened, and a
+// key typed in it. Render time only: the driver's page holds the update
 // back while the time runs and applies it after, so its own parsing is left out.
 
 #include <benchmark/benchmark.h>
@@ -56,6 +57,54 @@ void BM_AnswerToFeedback(benchmark::State& state) {
     screen_bench::goal_at_most(state, 2000);
 }
 BENCHMARK(BM_AnswerToFeedback)->Name("lecon/answer_to_feedback")->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(300);
+
+// The hall with the assistant's dialog open over a conversation of 200 messages.
+struct Chat {
+    testing::Driver d;
+    Chat() {
+        lesson_bench::sample_contexts();
+        d.mount(component(lesson_bench::Root, lesson_bench::RootProps{}));
+        d.settle();
+        d.click(d.find("button[aria-expanded][title]"));
+        for (int i = 0; i < 100; ++i) {
+            d.input(field(), "Pourquoi la question numéro " + std::to_string(i) + " se calcule-t-elle ainsi ?");
+            d.press_enter(field());
+            d.settle();
+        }
+    }
+    testing::Found field() const { return d.find("input[aria-label=Ta question à Ostrel]"); }
+    double messages() const { return static_cast<double>(d.find_all("[role=dialog] div.rounded-2xl").size()); }
+};
+
+// The closed ticket clicked: the dialog with its 200 messages renders.
+void BM_OstrelOpen(benchmark::State& state) {
+    Chat chat;
+    testing::Driver& d = chat.d;
+    for (auto _ : state) {
+        d.click(d.find("[role=dialog] button[aria-label=Fermer Ostrel]"));
+        state.SetIterationTime(screen_bench::timed_dispatch(
+            d, PageEvent{.kind = PageEvent::Kind::Click, .handler = d.find("button[aria-expanded][title]").click_handler}));
+        if (d.find_all("[role=dialog]").empty()) state.SkipWithError("the dialog did not open");
+    }
+    state.counters["messages"] = chat.messages();
+    screen_bench::goal_at_most(state, 2000);
+}
+BENCHMARK(BM_OstrelOpen)->Name("ostrel/open_200_messages")->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(100);
+
+// A key typed in the question field: the ticket and the dialog render.
+void BM_OstrelKey(benchmark::State& state) {
+    Chat chat;
+    testing::Driver& d = chat.d;
+    std::string question;
+    for (auto _ : state) {
+        question = question.size() >= 40 ? "" : question + static_cast<char>('a' + question.size() % 26);
+        state.SetIterationTime(screen_bench::timed_dispatch(
+            d, PageEvent{.kind = PageEvent::Kind::Input, .handler = chat.field().input_handler, .value = question}));
+    }
+    state.counters["messages"] = chat.messages();
+    screen_bench::goal_at_most(state, 2000);
+}
+BENCHMARK(BM_OstrelKey)->Name("ostrel/key_200_messages")->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(300);
 
 }  // namespace
 

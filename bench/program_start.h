@@ -25,7 +25,7 @@
 #include "web/main/logging.h"
 #include "web/main/startup.h"
 #include "web/style/page_head.h"
-#include "webview_support.h"
+#include "webview.h"
 
 namespace vorla::bench {
 
