@@ -597,7 +597,10 @@ void Runtime::dispatch(const PageEvent& event) {
         case Kind::Failed:
         case Kind::Reloaded: link_.answer(event); return;
         case Kind::Link:
-            if (event.href.starts_with("/") && !event.href.starts_with("//")) {
+            if (!event.href.starts_with("/") || event.href.starts_with("//")) return;
+            // The link's own click handler first (when it can still be reached), then the path.
+            if (!event.handler.empty()) call_handler(event);
+            {
                 detail::ScopeGuard g({this, root_.get(), nullptr, nullptr, nullptr});
                 history_.push(event.href);
             }
@@ -611,6 +614,11 @@ void Runtime::dispatch(const PageEvent& event) {
         case Kind::Input:
         case Kind::Submit: break;
     }
+    call_handler(event);
+}
+
+void Runtime::call_handler(const PageEvent& event) {
+    using Kind = PageEvent::Kind;
     const PageLink::Handlers* found = link_.find(event.handler);
     if (found == nullptr) return;
     auto owner = std::static_pointer_cast<Instance>(found->owner.lock());
@@ -619,7 +627,7 @@ void Runtime::dispatch(const PageEvent& event) {
     const PageLink::Handlers handlers = *found;
     detail::ScopeGuard g({this, owner.get(), nullptr, nullptr, nullptr});
     try {
-        if (event.kind == Kind::Click && handlers.click) handlers.click();
+        if ((event.kind == Kind::Click || event.kind == Kind::Link) && handlers.click) handlers.click();
         else if (event.kind == Kind::Input && handlers.input) handlers.input(event.value);
         else if (event.kind == Kind::Submit && handlers.submit) handlers.submit(event.form);
     } catch (...) {
