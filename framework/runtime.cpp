@@ -45,6 +45,16 @@ void report(Runtime* rt, const char* what, std::exception_ptr e) {
 }
 
 void report(const char* what, std::exception_ptr e) { report(t_scope.rt, what, e); }
+
+// How many objects of a kind are alive in the process, for live_instances and live_tasks.
+template <int Kind>
+struct Counted {
+    static inline std::size_t alive = 0;
+    Counted() { ++alive; }
+    Counted(const Counted&) { ++alive; }
+    Counted& operator=(const Counted&) = default;
+    ~Counted() { --alive; }
+};
 }  // namespace
 
 struct TaskCtx {
@@ -53,6 +63,7 @@ struct TaskCtx {
     Observer* tracker;
     Task<void> task;
     std::function<void(TaskCtx*)> on_done;
+    Counted<1> counted{};
 };
 
 class Instance final : public Observer {
@@ -82,6 +93,7 @@ public:
     Mounted out;  // uid, cycle of the last render, output
     bool dirty = true;
     bool mounted = true;
+    Counted<0> counted{};
 };
 
 // Effects and resources: re-run by the runtime after a render once invalidated.
@@ -278,6 +290,9 @@ void use_resource_impl(std::function<Task<void>()> start, bool changed) {
 }
 
 }  // namespace detail
+
+std::size_t live_instances() { return detail::Counted<0>::alive; }
+std::size_t live_tasks() { return detail::Counted<1>::alive; }
 
 using detail::Instance;
 using detail::t_scope;

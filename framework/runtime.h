@@ -106,6 +106,11 @@ private:
 // The runtime of the component, handler, effect or task that is running, or null.
 Runtime* current_runtime();
 
+// Components mounted and tasks not yet ended, in the whole process (every runtime): what a long
+// run must not leave behind.
+std::size_t live_instances();
+std::size_t live_tasks();
+
 namespace detail {
 
 struct HookBase {
