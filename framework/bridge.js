@@ -55,7 +55,9 @@
       const href = link.getAttribute("href");
       if (href.startsWith("/") && !href.startsWith("//")) {
         event.preventDefault();
-        post({ kind: "link", href });
+        // A link of the program may carry a click handler of its own, called as it is followed.
+        const own = handlerOf(link, "data-on-click") === link ? link.getAttribute("data-on-click") : "";
+        post({ kind: "link", href, handler: own });
         return;
       }
       // http, https and mailto go on to the navigation policy, which hands them to the system.

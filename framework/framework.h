@@ -49,7 +49,9 @@
 //   shown in the next one's field.
 // - The page keeps value, checked and selected of a field whose input the program has not heard
 //   yet, and of the focused field unless the program forces its value (Attrs::force_value).
-// - Following a link to the path already shown adds no history entry.
+// - Following a link to the path already shown adds no history entry. A link may carry a click
+//   handler of its own (Link(href, {.on_click = ...})): it is called as the link is followed,
+//   before the path is pushed, also when the path is the one shown.
 //
 // Updates cost what changed: only the components that rendered are sent, each between the
 // comments <!--[N--> and <!--]N--> (a component adds no element to the page, may render nothing

@@ -56,7 +56,7 @@ struct PageUpdate {
 struct PageEvent {
     enum class Kind { Click, Input, Submit, Link, Applied, Failed, Reloaded, Back };
     Kind kind = Kind::Click;
-    std::string handler{};  // handler id (Click, Input, Submit)
+    std::string handler{};  // handler id (Click, Input, Submit; Link: the link's own click handler, if any)
     std::string value{};    // Input: the field's whole value
     std::vector<std::pair<std::string, std::string>> form{};  // Submit: the form's named values
     std::string href{};     // Link: the internal path that was followed

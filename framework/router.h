@@ -46,7 +46,8 @@ private:
     History* history_;
 };
 
-// <a href="path">: the page reports a click on it as a Link event, and the runtime pushes the path.
+// <a href="path">: the page reports a click on it as a Link event, and the runtime pushes the path,
+// after calling the link's own on_click when it carries one.
 template <class... C>
 Node Link(std::string href, Attrs attrs, C&&... children) {
     attrs.attrs.insert(attrs.attrs.begin(), {"href", std::move(href)});

@@ -45,6 +45,16 @@ void report(Runtime* rt, const char* what, std::exception_ptr e) {
 }
 
 void report(const char* what, std::exception_ptr e) { report(t_scope.rt, what, e); }
+
+// How many objects of a kind are alive in the process, for live_instances and live_tasks.
+template <int Kind>
+struct Counted {
+    static inline std::size_t alive = 0;
+    Counted() { ++alive; }
+    Counted(const Counted&) { ++alive; }
+    Counted& operator=(const Counted&) = default;
+    ~Counted() { --alive; }
+};
 }  // namespace
 
 struct TaskCtx {
@@ -53,6 +63,7 @@ struct TaskCtx {
     Observer* tracker;
     Task<void> task;
     std::function<void(TaskCtx*)> on_done;
+    Counted<1> counted{};
 };
 
 class Instance final : public Observer {
@@ -82,6 +93,7 @@ public:
     Mounted out;  // uid, cycle of the last render, output
     bool dirty = true;
     bool mounted = true;
+    Counted<0> counted{};
 };
 
 // Effects and resources: re-run by the runtime after a render once invalidated.
@@ -278,6 +290,9 @@ void use_resource_impl(std::function<Task<void>()> start, bool changed) {
 }
 
 }  // namespace detail
+
+std::size_t live_instances() { return detail::Counted<0>::alive; }
+std::size_t live_tasks() { return detail::Counted<1>::alive; }
 
 using detail::Instance;
 using detail::t_scope;
@@ -597,7 +612,10 @@ void Runtime::dispatch(const PageEvent& event) {
         case Kind::Failed:
         case Kind::Reloaded: link_.answer(event); return;
         case Kind::Link:
-            if (event.href.starts_with("/") && !event.href.starts_with("//")) {
+            if (!event.href.starts_with("/") || event.href.starts_with("//")) return;
+            // The link's own click handler first (when it can still be reached), then the path.
+            if (!event.handler.empty()) call_handler(event);
+            {
                 detail::ScopeGuard g({this, root_.get(), nullptr, nullptr, nullptr});
                 history_.push(event.href);
             }
@@ -611,6 +629,11 @@ void Runtime::dispatch(const PageEvent& event) {
         case Kind::Input:
         case Kind::Submit: break;
     }
+    call_handler(event);
+}
+
+void Runtime::call_handler(const PageEvent& event) {
+    using Kind = PageEvent::Kind;
     const PageLink::Handlers* found = link_.find(event.handler);
     if (found == nullptr) return;
     auto owner = std::static_pointer_cast<Instance>(found->owner.lock());
@@ -619,7 +642,7 @@ void Runtime::dispatch(const PageEvent& event) {
     const PageLink::Handlers handlers = *found;
     detail::ScopeGuard g({this, owner.get(), nullptr, nullptr, nullptr});
     try {
-        if (event.kind == Kind::Click && handlers.click) handlers.click();
+        if ((event.kind == Kind::Click || event.kind == Kind::Link) && handlers.click) handlers.click();
         else if (event.kind == Kind::Input && handlers.input) handlers.input(event.value);
         else if (event.kind == Kind::Submit && handlers.submit) handlers.submit(event.form);
     } catch (...) {

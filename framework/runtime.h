@@ -49,8 +49,8 @@ public:
     // Renders root (usually a component) and shows the first page before returning.
     void mount(Node root);
     // Feeds one event of the page: the page link answers for what an event can still reach (see
-    // PageLink); a handler is called while its component is mounted; a Link event pushes an
-    // internal path ("/...").
+    // PageLink); a handler is called while its component is mounted; a Link event calls the link's
+    // own click handler, if it names one, then pushes an internal path ("/...").
     void dispatch(const PageEvent& event);
     // Queues a script to run in the page after the next update (one is sent even if nothing changed).
     void run_script(std::string script);
@@ -83,6 +83,7 @@ private:
     void unmount(detail::Instance& inst);
     void bind(detail::Instance& inst, Node& node, const std::string& path, std::size_t index, void* old_map);
     void send();
+    void call_handler(const PageEvent& event);
 
     Loop& loop_;
     PageLink link_;
@@ -104,6 +105,11 @@ private:
 
 // The runtime of the component, handler, effect or task that is running, or null.
 Runtime* current_runtime();
+
+// Components mounted and tasks not yet ended, in the whole process (every runtime): what a long
+// run must not leave behind.
+std::size_t live_instances();
+std::size_t live_tasks();
 
 namespace detail {
 

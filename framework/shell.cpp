@@ -233,6 +233,7 @@ struct Shell::Impl {
             event.kind = PageEvent::Kind::Link;
             event.href = js_text(value, "href");
             if (!event.href.starts_with('/') || event.href.starts_with("//")) return;
+            event.handler = js_text(value, "handler");  // the link's own click handler, if any
         } else if (kind == "applied" || kind == "failed") {
             event.kind = kind == "applied" ? PageEvent::Kind::Applied : PageEvent::Kind::Failed;
             JSCValue* generation = jsc_value_object_get_property(value, "generation");

@@ -72,7 +72,9 @@ struct Builder {
         inherit("data-on-input", &Found::input_handler);
         inherit("data-on-submit", &Found::submit_handler);
         auto href = f.attr("href");
-        f.href = node.tag == "a" && href ? *href : up ? up->href : "";
+        const bool link = node.tag == "a" && href;
+        f.href = link ? *href : up ? up->href : "";
+        f.link_handler = link ? f.attr("data-on-click").value_or("") : up ? up->link_handler : "";
         out.push_back(std::move(s));
         const int me = static_cast<int>(out.size()) - 1;
         if (node.tag == "input" || node.tag == "textarea" || node.tag == "select") {
@@ -315,10 +317,10 @@ std::optional<Found> Driver::focused() const {
 
 bool Driver::click(const Found& el) {
     if (el.disabled) return false;
-    if (!el.click_handler.empty()) {
+    if (!el.href.empty()) {
+        follow(el.href, el.link_handler);
+    } else if (!el.click_handler.empty()) {
         fire(PageEvent{.kind = PageEvent::Kind::Click, .handler = el.click_handler});
-    } else if (!el.href.empty()) {
-        follow(el.href);
     } else if (el.tag == "button" && el.attr("type") != "button" && !el.submit_handler.empty()) {
         submit(el);
     } else {
@@ -370,7 +372,9 @@ void Driver::submit(const Found& el, FormValues values) {
     fire(PageEvent{.kind = PageEvent::Kind::Submit, .handler = el.submit_handler, .form = std::move(form)});
 }
 
-void Driver::follow(std::string href) { fire(PageEvent{.kind = PageEvent::Kind::Link, .href = std::move(href)}); }
+void Driver::follow(std::string href, std::string link_handler) {
+    fire(PageEvent{.kind = PageEvent::Kind::Link, .handler = std::move(link_handler), .href = std::move(href)});
+}
 
 void Driver::back() { fire(PageEvent{.kind = PageEvent::Kind::Back}); }
 

@@ -63,6 +63,8 @@ struct Found {
     std::optional<std::string> raw;                          // inner markup of a raw insert
     // What a click, input or submit on this element reaches: the element or its nearest ancestor.
     std::string click_handler, input_handler, submit_handler, href;
+    // The click handler of the link around this element, its own (a link reports it as followed).
+    std::string link_handler;
     FormValues form;  // named fields of the enclosing form with their value attributes (not those of raw inserts)
     // A control carrying the disabled attribute, or an element inside a disabled button: the page
     // sends nothing for a click on it.
@@ -98,8 +100,8 @@ public:
     std::optional<Found> focused() const;
 
     // Each fires the event the page would send, then runs the loop until idle.
-    // A click reaches a handler, else a link, else a submit button's form; it sends nothing on a
-    // disabled control (false).
+    // A click inside a link follows it (with the link's own click handler, if any), else reaches
+    // a handler, else a submit button's form; it sends nothing on a disabled control (false).
     bool click(const Found& el);
     bool click(std::string_view selector) { return click(find(selector)); }
     bool click_text(std::string_view text);
@@ -109,7 +111,7 @@ public:
     bool press_enter(const Found& field);
     void input(const Found& el, std::string value);
     void submit(const Found& el, FormValues values = {});  // values override the fields' own
-    void follow(std::string href);
+    void follow(std::string href, std::string link_handler = {});
     void back();  // the window's back gesture
     void fire(const PageEvent& event);
 

@@ -48,6 +48,48 @@ TEST(RouterTest, ALinkFollowedTwiceFromALaggingPageMakesOneEntry) {
     EXPECT_EQ(d.path(), "/");
 }
 
+// A link with a click handler of its own: the handler runs as the link is followed, before the
+// path is pushed, also when the link leads to the path already shown; from a lagging page the
+// handler of the page the pupil saw is called.
+struct Followed {
+    std::vector<std::string> seen;  // the path each call of the handler saw
+};
+Followed* g_followed = nullptr;
+Node LinkWithHandler() {
+    auto nav = use_navigator();
+    const auto count = use_signal(0);
+    const std::string path = nav.path();
+    return div({}, p({}, path + " " + std::to_string(count.read())),
+               Link("/ici", {.on_click = [nav, count] {
+                                 g_followed->seen.push_back(nav.path());
+                                 count.set(count.peek() + 1);
+                             }},
+                    span({}, "suivre")),
+               Link("/ailleurs", {}, "ailleurs"));
+}
+
+TEST(RouterTest, ALinksOwnClickHandlerRunsAsItIsFollowedEvenToThePathShown) {
+    Followed followed;
+    g_followed = &followed;
+    Driver d;
+    d.mount(component(LinkWithHandler));
+    d.click_text("suivre");  // the text inside the link reaches the link
+    EXPECT_EQ(d.find("p").text, "/ici 1");
+    d.click_text("suivre");  // the same path again: no entry, the handler still runs
+    EXPECT_EQ(d.find("p").text, "/ici 2");
+    EXPECT_EQ(followed.seen, (std::vector<std::string>{"/", "/ici"}));
+    EXPECT_EQ(d.runtime().history().entries(), (std::vector<std::string>{"/", "/ici"}));
+    d.set_lag(2);
+    const auto link = d.find_text("suivre");
+    d.click_text("ailleurs");
+    d.click(*link);  // the page still shows the link of the first page
+    d.catch_up();
+    EXPECT_EQ(followed.seen.size(), 3u);
+    EXPECT_EQ(d.path(), "/ici");
+    EXPECT_EQ(d.find("p").text, "/ici 3");
+    g_followed = nullptr;
+}
+
 TEST(RouterTest, ScriptsGoOutWithTheNextPageEvenWhenNothingChanged) {
     Driver d;
     d.mount(component(Page));

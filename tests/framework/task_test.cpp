@@ -249,5 +249,44 @@ TEST(GLibLoopTest, TasksAndReRendersRunOnTheMainLoop) {
     EXPECT_EQ(host.pages, (std::vector<std::string>{"0:<!--[1--><span>asleep</span><!--]1-->", "1:<span>awake</span>"}));
 }
 
+// What a long run must not leave behind is counted: components mounted and tasks not ended,
+// back to what they were once a task ends, and once its component is unmounted mid-task.
+Node Sleepy() {
+    const auto out = use_signal(std::string());
+    use_spawn([out] { return sleeper("s", 100, out); });
+    return p({}, out.read());
+}
+Node SleepyOrNot() {
+    const auto shown = use_signal(true);
+    return div({}, button({.on_click = [shown] { shown.set(false); }}, "fermer"),
+               shown.read() ? component(Sleepy) : Node{});
+}
+
+TEST(LiveCounts, ComponentsAndTasksAreCountedUntilTheyGo) {
+    const std::size_t instances = live_instances(), tasks = live_tasks();
+    {
+        Driver d;
+        d.mount(component(SleepyOrNot));
+        const std::size_t mounted = live_instances();
+        EXPECT_GT(mounted, instances);
+        EXPECT_EQ(live_tasks() - tasks, 1u);
+        d.advance(100);  // the task ends
+        EXPECT_EQ(live_tasks(), tasks);
+        d.click_text("fermer");
+        EXPECT_EQ(live_instances(), mounted - 1);
+    }
+    EXPECT_EQ(live_instances(), instances);
+    {
+        Driver d;
+        d.mount(component(SleepyOrNot));
+        const std::size_t mounted = live_instances();
+        d.click_text("fermer");  // unmounted with its task asleep
+        EXPECT_EQ(live_tasks(), tasks);
+        EXPECT_EQ(live_instances(), mounted - 1);
+    }
+    EXPECT_EQ(live_instances(), instances);
+    g_log.clear();
+}
+
 }  // namespace
 }  // namespace vorla::framework

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "fake_content.h"
 #include "framework/runtime.h"
 #include "framework/testing/driver.h"
@@ -74,20 +76,111 @@ TEST_F(AppTest, TheProgramsRootMountsAsAComponentWithoutProps) {
     EXPECT_TRUE(program.reports().empty());
 }
 
-TEST_F(AppTest, AFailedProgrammeShowsPanneUntilTheProgramRestarts) {
-    content.failures["curriculum.json"] = "curriculum.json: HTTP 404 Not Found";
+// "Réessayer" leads to the hall and loads again what failed, and only that: the screens wait for
+// it and show what arrived, or the error screen with the new text. Each case prompt and under a
+// page that lags two updates behind.
+struct RetryCase {
+    const char* what;
+    std::map<std::string, std::string> failing;  // at start: file -> failure text
+    std::string route;                           // where the pupil meets the error screen
+    std::string first;                           // its text
+    std::map<std::string, std::string> then;     // failing when the pupil follows "Réessayer"
+    std::string after;                           // the error screen's text then; empty: the content shows
+    std::map<std::string, int> requests;         // fetches of these files by the end
+};
+
+const std::string kDown = ": error sending request for url (http://127.0.0.1:9/api/contenu/";
+std::map<std::string, std::string> server_down() {
+    std::map<std::string, std::string> out;
+    for (const auto& [name, text] : minimal_files()) out[name] = name + kDown + name + ")";
+    return out;
+}
+
+TEST_F(AppTest, ReessayerLoadsAgainWhatFailedAndOnlyThat) {
+    const std::string k500 = ": HTTP 500 Internal Server Error";
+    const std::vector<RetryCase> cases = {
+        // The curriculum loader's own fetch fails; the registry's fetch of the same file does not.
+        {"the curriculum view failed", {}, "/hall", "curriculum.json" + k500, {}, "",
+         {{"curriculum.json", 3}, {"lessons.json", 1}}},
+        {"both failed, the server down then up", server_down(), "/hall", server_down()["curriculum.json"], {}, "",
+         {{"curriculum.json", 3}, {"lessons.json", 2}, {"fiches.json", 1}}},
+        {"the exercises failed", {{"fiches.json", "fiches.json" + k500}}, "/classe/cm1/maths/lecon/M-07",
+         "fiches.json" + k500, {}, "", {{"curriculum.json", 3}, {"lessons.json", 2}, {"fiches.json", 2}}},
+        {"a retry that fails again", {{"curriculum.json", "curriculum.json" + k500}}, "/hall", "curriculum.json" + k500,
+         {{"curriculum.json", "curriculum.json: HTTP 599 <unknown status code>"}},
+         "curriculum.json: HTTP 599 <unknown status code>", {{"curriculum.json", 4}, {"lessons.json", 2}}},
+    };
+    for (const RetryCase& c : cases) {
+        for (const std::size_t lag : {0u, 2u}) {
+            SCOPED_TRACE(std::string(c.what) + (lag ? ", lagging page" : ""));
+            FakeContent served;
+            served.files = content.files;
+            served.failures = c.failing;
+            if (c.failing.empty()) served.fail_once["curriculum.json"] = {1, "curriculum.json" + k500};
+            Driver drv;
+            served.loop = &drv.loop();
+            drv.mount(component(AppWith, AppProps{served.fetch(), app_screens()}));
+            drv.follow(c.route);
+            drv.settle();
+            drv.set_lag(lag);
+            ASSERT_TRUE(drv.has_text("Le contenu n'a pas pu être chargé."));
+            EXPECT_EQ(drv.find("div p.text-muted-foreground").text, c.first);
+            const auto retry = drv.find_text("Réessayer");
+            ASSERT_TRUE(retry);
+            EXPECT_EQ(retry->href, "/hall");
+            served.failures = c.then;
+            drv.click(*retry);
+            drv.catch_up();
+            drv.settle();
+            EXPECT_EQ(drv.path(), "/hall");
+            if (c.after.empty()) {
+                EXPECT_FALSE(drv.has_text("Le contenu n'a pas pu être chargé."));
+                EXPECT_TRUE(drv.has_text("CM1"));
+                drv.follow("/classe/cm1/maths/lecon/M-07");
+                drv.catch_up();
+                drv.settle();
+                EXPECT_TRUE(drv.has_text("Tables"));
+                EXPECT_FALSE(drv.has_text("Le contenu n'a pas pu être chargé.") || drv.has_text("Chargement"));
+                // A late click on the link of the error screen loads nothing more.
+                drv.click(*retry);
+                drv.catch_up();
+                drv.settle();
+            } else {
+                ASSERT_TRUE(drv.has_text("Le contenu n'a pas pu être chargé."));
+                EXPECT_EQ(drv.find("div p.text-muted-foreground").text, c.after);
+            }
+            for (const auto& [name, n] : c.requests) EXPECT_EQ(served.counts[name], n) << name;
+            EXPECT_TRUE(drv.reports().empty());
+        }
+    }
+}
+
+// While a retry loads, the screens wait; a second click on the link (the page still shows it)
+// starts no second load.
+TEST_F(AppTest, ARetryWhileOneRunsStartsNoSecond) {
+    content.failures["curriculum.json"] = "curriculum.json: HTTP 503 Service Unavailable";
     mount();
     d.settle();
-    EXPECT_EQ(panne_text(), "curriculum.json: HTTP 404 Not Found");
-    EXPECT_TRUE(d.has_text(kBadge));
+    ASSERT_EQ(panne_text(), "curriculum.json: HTTP 503 Service Unavailable");
     const auto retry = d.find_text("Réessayer");
     ASSERT_TRUE(retry);
-    EXPECT_EQ(retry->href, "/hall");
+    content.failures.clear();
+    content.delays["curriculum.json"] = 1000;
+    d.set_lag(2);
     d.click(*retry);
+    d.click(*retry);
+    d.advance(10);
+    d.catch_up();
+    d.set_lag(0);
+    EXPECT_TRUE(waiting("le programme"));
+    EXPECT_FALSE(d.find_text("Réessayer"));
+    EXPECT_EQ(content.counts["curriculum.json"], 4);  // two at start, one per loader again
+    EXPECT_EQ(content.counts["lessons.json"], 2);
+    d.advance(1000);
     d.settle();
-    EXPECT_EQ(panne_text(), "curriculum.json: HTTP 404 Not Found");  // nothing is loaded again
-    EXPECT_EQ(content.counts["curriculum.json"], 2);
-    EXPECT_EQ(content.counts["lessons.json"], 1);
+    EXPECT_EQ(panne_text(), "(no Panne)");
+    EXPECT_TRUE(d.has_text("CM1"));
+    EXPECT_EQ(content.counts["curriculum.json"], 4);
 }
 
 TEST_F(AppTest, TheLessonWaitsForTheExercisesAfterItsProgrammeAndShowsTheFailingText) {

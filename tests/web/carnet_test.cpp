@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <set>
 
@@ -302,37 +304,65 @@ std::string at_of(const std::string& prefix, long i) {
     return at;
 }
 
-TEST_F(CarnetFiles, AProcessKilledWhileSavingLeavesAValidNotebookWithEverySavedAttempt) {
+// What a writer's confirmed record i left in the notebook: its attempt, and the done key a
+// recitation or a test adds (see carnet_writer).
+struct Confirmed {
+    std::set<std::string> ats, done;
+    void add(const std::string& prefix, long i, const std::string& key) {
+        const std::string at = at_of(prefix, i);
+        ats.insert(at);
+        if (i % 3 == 1) done.insert(key + "/recitation/" + at);
+        if (i % 3 == 2) done.insert(key + "/lesson/" + at);
+    }
+    // Every confirmed record is in the notebook; "" when so, else what is missing.
+    std::string missing_in(const Carnet& carnet) const {
+        std::set<std::string> on_disk;
+        for (const auto& [k, list] : carnet.attempts)
+            for (const LessonAttempt& a : list) on_disk.insert(a.at);
+        for (const std::string& at : ats)
+            if (!on_disk.count(at)) return "attempt " + at;
+        const std::set<std::string> marked(carnet.done.begin(), carnet.done.end());
+        if (marked.size() != carnet.done.size()) return "a done key twice";
+        for (const std::string& key : done)
+            if (!marked.count(key)) return "done " + key;
+        return "";
+    }
+};
+
+// Lesson, recitation and test records saved by a process killed at random moments: the notebook
+// stays valid and holds every record whose save returned.
+// VORLA_CRASH_RUNS sets the number of kills (200 by default).
+TEST_F(CarnetFiles, ProcessesKilledWhileSavingLeaveAValidNotebookWithEverySavedRecord) {
+    const char* runs_env = std::getenv("VORLA_CRASH_RUNS");
+    const int runs = runs_env ? std::atoi(runs_env) : 200;
     std::mt19937 rng(20240305);
-    std::set<std::string> confirmed;
+    Confirmed confirmed;
     int killed_mid_run = 0;
-    for (int run = 0; run < 200; ++run) {
+    for (int run = 0; run < runs; ++run) {
         const std::string prefix = "r" + std::to_string(run);
-        Writer w = start_writer(prefix, 1'000'000, "cm1/maths/lesson/M-07");
+        Writer w = start_writer(prefix, 1'000'000, "cm1/francais");
         // Every other run is killed at any moment from its start, the others at any moment after
         // their first save, so that most kills land inside a later save whatever the machine's load.
         if (run % 2 == 1) await_first_save(w);
         usleep(std::uniform_int_distribution<int>(0, 40'000)(rng));
         const std::vector<long> saved = finish_writer(std::move(w), true);
         killed_mid_run += saved.empty() ? 0 : 1;
-        for (long i : saved) confirmed.insert(at_of(prefix, i));
-
+        for (long i : saved) confirmed.add(prefix, i, "cm1/francais");
         if (!fs::exists(file)) {
-            ASSERT_TRUE(confirmed.empty()) << "run " << run;
+            ASSERT_TRUE(confirmed.ats.empty()) << "run " << run;
             continue;
         }
         auto carnet = parse_carnet(read_file(file));
         ASSERT_TRUE(carnet) << "run " << run << ": " << carnet.error();
-        std::set<std::string> on_disk;
-        for (const auto& [key, list] : carnet->attempts)
-            for (const LessonAttempt& a : list) on_disk.insert(a.at);
-        for (const std::string& at : confirmed) ASSERT_TRUE(on_disk.count(at)) << "run " << run << ": " << at << " lost";
+        ASSERT_EQ(confirmed.missing_in(*carnet), "") << "run " << run << " lost it";
         ASSERT_TRUE(set_aside().empty()) << "run " << run;
     }
-    EXPECT_GE(killed_mid_run, 100);
+    EXPECT_GE(killed_mid_run, runs / 2);
+    std::printf("kills: %d runs, %d killed after a save, %zu records confirmed, none lost\n", runs, killed_mid_run,
+                confirmed.ats.size());
 }
 
-TEST_F(CarnetFiles, TwoProcessesRecordingAtOnceKeepBothAttemptSeries) {
+TEST_F(CarnetFiles, TwoProcessesRecordingAtOnceKeepBothSeries) {
     constexpr long kEach = 60;
     Writer a = start_writer("a", kEach, "shared");
     Writer b = start_writer("b", kEach, "shared");
@@ -342,12 +372,18 @@ TEST_F(CarnetFiles, TwoProcessesRecordingAtOnceKeepBothAttemptSeries) {
     ASSERT_EQ(saved_b.size(), static_cast<std::size_t>(kEach));
     auto carnet = parse_carnet(read_file(file));
     ASSERT_TRUE(carnet) << carnet.error();
-    const auto& list = carnet->attempts.at("shared");
-    std::set<std::string> ats;
-    for (const LessonAttempt& x : list) ats.insert(x.at);
-    EXPECT_EQ(ats.size(), static_cast<std::size_t>(2 * kEach));
-    EXPECT_EQ(list.size(), static_cast<std::size_t>(2 * kEach));
-    EXPECT_TRUE(std::is_sorted(list.begin(), list.end(), [](const auto& x, const auto& y) { return x.at < y.at; }));
+    Confirmed confirmed;
+    for (long i : saved_a) confirmed.add("a", i, "shared");
+    for (long i : saved_b) confirmed.add("b", i, "shared");
+    EXPECT_EQ(confirmed.missing_in(*carnet), "");
+    std::size_t attempts = 0;
+    for (const auto& [key, list] : carnet->attempts) {
+        attempts += list.size();
+        EXPECT_TRUE(std::is_sorted(list.begin(), list.end(), [](const auto& x, const auto& y) { return x.at < y.at; }))
+            << key;
+    }
+    EXPECT_EQ(attempts, static_cast<std::size_t>(2 * kEach));  // none twice
+    EXPECT_EQ(carnet->done.size(), confirmed.done.size());
 }
 
 }  // namespace

@@ -231,3 +231,30 @@ TEST(ReasonPhrase, StandardPhrasesAndTheRest) {
 }
 
 }  // namespace
+
+namespace {
+
+// The time-out setting divides every limit, and anything but a plain integer from 1 to 1000
+// leaves them whole.
+TEST(TimeoutDivisor, DividesEveryLimitAndIgnoresWhatIsNoPlainNumber) {
+    struct Case {
+        const char* value;  // nullptr: unset
+        unsigned content_s, assistant_s;
+        std::uint64_t assistant_limit_ms;
+    };
+    const Case cases[] = {{nullptr, 30, 60, 60000}, {"1", 30, 60, 60000}, {"15", 2, 4, 4000},
+                          {"60", 1, 1, 1000},       {"1000", 1, 1, 60},   {"0", 30, 60, 60000},
+                          {"1001", 30, 60, 60000},  {"-2", 30, 60, 60000}, {"3 ", 30, 60, 60000},
+                          {"", 30, 60, 60000},      {"99999999999", 30, 60, 60000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value ? c.value : "(unset)");
+        if (c.value) setenv("VORLA_TIMEOUT_DIVISOR", c.value, 1);
+        else unsetenv("VORLA_TIMEOUT_DIVISOR");
+        EXPECT_EQ(http::content_options().io_timeout_s, c.content_s);
+        EXPECT_EQ(http::assistant_options().io_timeout_s, c.assistant_s);
+        EXPECT_EQ(http::assistant_options().limit_ms, c.assistant_limit_ms);
+    }
+    unsetenv("VORLA_TIMEOUT_DIVISOR");
+}
+
+}  // namespace

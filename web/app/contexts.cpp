@@ -15,6 +15,8 @@ ProgramContexts provide_program_contexts(const ContextSources& sources) {
         use_spawn([curriculum, fetch = sources.fetch] { return load_curriculum_view(curriculum, fetch); });
         use_spawn([registry, fetch = sources.fetch] { return load_content(registry, fetch); });
     }
+    // Loading again what failed: tasks of this component too.
+    provide_context(ContentLoaders{contenu, sources.fetch, use_task_scope()});
     provide_context(ContentSource{sources.screen_fetch ? sources.screen_fetch : sources.fetch});
     provide_foyer();
     auto carnet = use_signal_with([&] { return sources.notebook ? sources.notebook() : Carnet{}; });

@@ -1,7 +1,8 @@
 #pragma once
 
 // The screens' picture of the school programme (the curriculum view read from "curriculum.json"),
-// its lookups, and the two loaders that fill the content context once per run.
+// its lookups, and the two loaders that fill the content context: once per run, and once more for
+// what failed each time the pupil asks to try again.
 
 #include <expected>
 #include <functional>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "core/core.h"
+#include "framework/runtime.h"
 #include "framework/signal.h"
 #include "framework/task.h"
 #include "web/platform/desktop/desktop.h"
@@ -180,13 +182,27 @@ using ContentFetch = std::function<framework::Task<platform::FetchResult>(std::s
 inline constexpr std::string_view kNamedContentFiles[] = {"coded-registry.json", "conjugations.json", "geo.json",
                                                           "curriculum.json",     "fiches-engine.json", "fiches.json"};
 
-// "curriculum.json" read as the curriculum view; writes the signal once.
+// "curriculum.json" read as the curriculum view; writes the signal once, when it ends.
 framework::Task<void> load_curriculum_view(framework::Signal<LoadState<CurriculumDoc>> curriculum,
                                            ContentFetch fetch = platform::fetch_content);
 // "lessons.json", then the byte-sorted set of its bank files and the six named files, all at once;
-// the first failure in that order wins; else the registry built from them. Writes the signal once.
+// the first failure in that order wins; else the registry built from them. Writes the signal once,
+// when it ends.
 framework::Task<void> load_content(framework::Signal<LoadState<ContentRegistry>> registry,
                                    ContentFetch fetch = platform::fetch_content);
+
+// The loaders with what they need to run again: the content signals, their source, and the tasks
+// of the component that owns the signals (the root), which the loads serve.
+struct ContentLoaders {
+    Contenu contenu;
+    ContentFetch fetch;
+    framework::TaskScope tasks;
+    bool operator==(const ContentLoaders& other) const { return contenu == other.contenu && tasks == other.tasks; }
+};
+// Loads again what failed: each signal that holds a failure goes back to loading and its loader
+// runs again. A signal that is loading (its loader runs) or ready is left alone, so a success is
+// never repeated and a second request while a load runs starts nothing. Without a source, nothing.
+void retry_failed_content(const ContentLoaders& loaders);
 
 // Where the screens fetch the content files they read themselves (the texts to recite): the
 // platform's fetch in the program, a test's stand-in. An empty fetch serves nothing.

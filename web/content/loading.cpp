@@ -99,4 +99,17 @@ framework::Task<void> load_content(framework::Signal<LoadState<ContentRegistry>>
     registry.set(State::ready(std::move(*built)));
 }
 
+void retry_failed_content(const ContentLoaders& loaders) {
+    if (!loaders.fetch) return;
+    const Contenu& c = loaders.contenu;
+    if (c.curriculum.peek().failure()) {
+        c.curriculum.set(LoadState<CurriculumDoc>{});
+        loaders.tasks.spawn(load_curriculum_view(c.curriculum, loaders.fetch));
+    }
+    if (c.registry.peek().failure()) {
+        c.registry.set(LoadState<ContentRegistry>{});
+        loaders.tasks.spawn(load_content(c.registry, loaders.fetch));
+    }
+}
+
 }  // namespace vorla

@@ -8,10 +8,15 @@ using framework::Node;
 
 Node Panne(const PanneProps& props) {
     using namespace framework;
+    // Following the link loads again what failed (retry_failed_content): the screens show
+    // Patience while it loads, then what arrived or this screen with the new text.
+    std::function<void()> retry;
+    if (const auto loaders = try_use_context<ContentLoaders>()) retry = [l = *loaders] { retry_failed_content(l); };
     return div({.cls = "mx-auto flex w-full max-w-2xl flex-col items-center gap-3 px-6 py-24 text-center"},
                p({.cls = "font-semibold"}, "Le contenu n'a pas pu être chargé."),
                p({.cls = "text-muted-foreground text-sm"}, props.message),
-               route_link(Route::Hall{}, {.cls = "text-sm underline underline-offset-4"}, "Réessayer"));
+               route_link(Route::Hall{}, {.cls = "text-sm underline underline-offset-4", .on_click = std::move(retry)},
+                          "Réessayer"));
 }
 
 Node Patience(const PatienceProps& props) {

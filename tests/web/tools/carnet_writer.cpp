@@ -1,7 +1,9 @@
-// Records attempts in a loop as a window of the program would, saving the notebook after each:
+// Records in a loop as a window of the program would, saving the notebook after each record:
 //   carnet_writer PREFIX COUNT KEY
-// reads the stored notebook once, then for i from 0 records the attempt at "PREFIX-<i>" under KEY
-// and, once its save has returned, prints i on a line of its own.
+// reads the stored notebook once, then for i from 0 records the attempt at "PREFIX-<i>", in turn
+// as a lesson's ("KEY/lesson/L", not done), a recitation's ("KEY/recitation/PREFIX-<i>", done) and
+// a test's ("KEY/test/all", then "KEY/lesson/PREFIX-<i>" marked acquired), and, once its saves
+// have returned, prints i on a line of its own.
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,7 +21,14 @@ int main(int argc, char** argv) {
     for (long i = 0; i < count; ++i) {
         char at[64];
         std::snprintf(at, sizeof at, "%s-%06ld", prefix.c_str(), i);
-        record_attempt(ctx, key, LessonAttempt{at, i % 7, 10, i}, false);
+        const LessonAttempt attempt{at, i % 7, 10, i};
+        switch (i % 3) {
+            case 0: record_attempt(ctx, key + "/lesson/L", attempt, false); break;
+            case 1: record_attempt(ctx, key + "/recitation/" + at, attempt, true); break;
+            default:
+                record_attempt(ctx, key + "/test/all", attempt, false);
+                mark_acquired(ctx, {key + "/lesson/" + at});
+        }
         std::printf("%ld\n", i);
         std::fflush(stdout);
     }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <coroutine>
+#include <cstdlib>
 #include <limits>
 #include <utility>
 
@@ -364,8 +365,24 @@ framework::Task<HttpResult> assistant_send(Request request, Options options) {
     co_return reply;
 }
 
+unsigned timeout_divisor() {
+    const char* value = std::getenv("VORLA_TIMEOUT_DIVISOR");
+    if (value == nullptr) return 1;
+    unsigned n = 0;
+    for (const char* c = value; *c != '\0'; ++c) {
+        if (*c < '0' || *c > '9' || n > 1000) return 1;
+        n = n * 10 + static_cast<unsigned>(*c - '0');
+    }
+    return n >= 1 && n <= 1000 ? n : 1;
+}
+
+Options content_options() {
+    return Options{.io_timeout_s = std::max(1u, 30u / timeout_divisor())};
+}
+
 Options assistant_options() {
-    return Options{.io_timeout_s = 60, .limit_ms = 60000, .body_of_every_status = true};
+    const unsigned d = timeout_divisor();
+    return Options{.io_timeout_s = std::max(1u, 60u / d), .limit_ms = 60000 / d, .body_of_every_status = true};
 }
 
 }  // namespace vorla::platform::http
@@ -373,7 +390,7 @@ Options assistant_options() {
 namespace vorla::platform {
 
 framework::Task<FetchResult> fetch_content(std::string name) {
-    return http::fetch_content_with(std::move(name), http::Options{});
+    return http::fetch_content_with(std::move(name), http::content_options());
 }
 
 framework::Task<HttpResult> ostrel_wake_request() {

@@ -50,4 +50,10 @@ namespace vorla::platform::http {
 // The assistant requests with other client settings, and the settings they use.
 framework::Task<HttpResult> assistant_send(Request request, Options options);
 Options assistant_options();
+// The settings of fetch_content.
+Options content_options();
+// VORLA_TIMEOUT_DIVISOR, an integer from 1 to 1000 (else 1): every time-out and time limit of the
+// program's requests is divided by it (at least 1 s), so that tests exercise them without waiting
+// the whole 30 s or 60 s.
+unsigned timeout_divisor();
 }  // namespace vorla::platform::http
