@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -247,6 +250,49 @@ TEST_F(CarnetFiles, TheSyncEffectFollowsTheCurrentMember) {
     EXPECT_TRUE(d.reports().empty());
 }
 
+struct RecordProps {
+    CarnetCtx carnet;
+    bool* saved;
+    bool operator==(const RecordProps&) const = default;
+};
+
+Node Recording(const RecordProps& p) {
+    CarnetCtx carnet = p.carnet;
+    carnet.tasks = framework::use_task_scope();
+    return framework::button(
+        {.on_click = [carnet, saved = p.saved] { *saved = record_attempt(carnet, "k", LessonAttempt{"t", 0, 1, 1}, false); }},
+        "fin");
+}
+
+// A save that finds the notebook's lock held by another window is not reported as made: it is
+// tried again from the notebook's tasks, and the attempt reaches the disk with no further record.
+TEST_F(CarnetFiles, ASaveThatFindsTheLockHeldIsWrittenOnceTheLockIsFree) {
+    fs::create_directories(file.parent_path());
+    const int other_window = open((file.string() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(other_window, 0);
+    ASSERT_EQ(flock(other_window, LOCK_EX), 0);
+    bool saved = true;
+    framework::testing::Driver d;
+    d.mount(framework::component(Recording, RecordProps{ctx, &saved}));
+    d.run_until_idle();
+    d.click("button");
+    d.run_until_idle();
+    EXPECT_FALSE(saved);
+    EXPECT_FALSE(fs::exists(file));
+    d.advance(1000);  // still held: tried and not written
+    d.run_until_idle();
+    EXPECT_FALSE(fs::exists(file));
+    close(other_window);
+    d.advance(1000);
+    d.run_until_idle();
+    auto on_disk = parse_carnet(read_file(file));
+    ASSERT_TRUE(on_disk) << on_disk.error();
+    EXPECT_EQ(on_disk->attempts.at("k").size(), 1u);
+    d.advance(5000);  // written once: tried no more
+    d.run_until_idle();
+    EXPECT_EQ(parse_carnet(read_file(file))->attempts.at("k").size(), 1u);
+}
+
 // ---- The notebook across processes --------------------------------------------------------------
 
 struct Writer {
@@ -384,6 +430,31 @@ TEST_F(CarnetFiles, TwoProcessesRecordingAtOnceKeepBothSeries) {
     }
     EXPECT_EQ(attempts, static_cast<std::size_t>(2 * kEach));  // none twice
     EXPECT_EQ(carnet->done.size(), confirmed.done.size());
+}
+
+// Two windows recording into one notebook, both killed at random moments: every record either
+// window confirmed is on disk. Two writers saving back to back in a tight loop keep taking the lock
+// from each other, so each run lasts seconds: VORLA_CRASH_RUNS / 20 runs (10 by default).
+TEST_F(CarnetFiles, TwoProcessesKilledWhileRecordingAtOnceLoseNoSavedRecord) {
+    const char* runs_env = std::getenv("VORLA_CRASH_RUNS");
+    const int runs = std::max(1, (runs_env ? std::atoi(runs_env) : 200) / 20);
+    std::mt19937 rng(20240306);
+    Confirmed confirmed;
+    for (int run = 0; run < runs; ++run) {
+        const std::string pa = "a" + std::to_string(run), pb = "b" + std::to_string(run);
+        Writer a = start_writer(pa, 1'000'000, "shared");
+        Writer b = start_writer(pb, 1'000'000, "shared");
+        await_first_save(a);
+        await_first_save(b);
+        usleep(std::uniform_int_distribution<int>(0, 40'000)(rng));
+        for (long i : finish_writer(std::move(a), true)) confirmed.add(pa, i, "shared");
+        for (long i : finish_writer(std::move(b), true)) confirmed.add(pb, i, "shared");
+        auto carnet = parse_carnet(read_file(file));
+        ASSERT_TRUE(carnet) << "run " << run << ": " << carnet.error();
+        ASSERT_EQ(confirmed.missing_in(*carnet), "") << "run " << run << " lost it";
+        ASSERT_TRUE(set_aside().empty()) << "run " << run;
+    }
+    std::printf("two windows killed: %d runs, %zu records confirmed, none lost\n", runs, confirmed.ats.size());
 }
 
 }  // namespace

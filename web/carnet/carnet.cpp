@@ -107,10 +107,10 @@ Carnet load_stored_carnet() {
     return carnet ? std::move(*carnet) : Carnet{};
 }
 
-void save_carnet(const Carnet& carnet) {
+bool save_carnet(const Carnet& carnet) {
     auto path = platform::state_file_path(kCarnetKey);
-    if (!path) return;
-    platform::update_state_file(*path, [&](const platform::StateSnapshot& now) -> std::optional<platform::StateWrite> {
+    if (!path) return true;
+    return platform::update_state_file(*path, [&](const platform::StateSnapshot& now) -> std::optional<platform::StateWrite> {
         Carnet merged = carnet;
         bool readable = !now.exists;
         if (now.exists && now.text && platform::valid_utf8(*now.text)) {
@@ -123,7 +123,26 @@ void save_carnet(const Carnet& carnet) {
     });
 }
 
-void save_current_carnet(const framework::Signal<Carnet>& carnet) { save_carnet(carnet.read()); }
+bool save_current_carnet(const framework::Signal<Carnet>& carnet) { return save_carnet(carnet.read()); }
+
+namespace {
+
+// What is recorded lives only in memory until a save is written: one that found the lock held by
+// another window, or the disk full, is tried again, so it reaches the disk with no further record.
+framework::Task<void> save_until_written(framework::Signal<Carnet> carnet) {
+    for (int tries = 0; tries < 600; ++tries) {
+        co_await platform::sleep_ms(1000);
+        if (save_carnet(carnet.peek())) co_return;
+    }
+}
+
+bool save_or_try_again(const CarnetCtx& ctx) {
+    if (save_current_carnet(ctx.carnet)) return true;
+    ctx.tasks.spawn(save_until_written(ctx.carnet));
+    return false;
+}
+
+}  // namespace
 
 std::vector<LessonAttempt> attempts_of(const framework::Signal<Carnet>& carnet, std::string_view item_key) {
     const Carnet& c = carnet.read();
@@ -181,26 +200,28 @@ std::string acquis_report(const std::vector<std::string>& item_keys, std::string
     return out;
 }
 
-void record_attempt(const CarnetCtx& ctx, std::string item_key, LessonAttempt attempt, bool mark_done) {
+bool record_attempt(const CarnetCtx& ctx, std::string item_key, LessonAttempt attempt, bool mark_done) {
     // Captured by value: a write made while a render runs is applied after it.
     ctx.carnet.with_mut([item_key, attempt, mark_done](Carnet& c) {
         c.attempts[item_key].push_back(attempt);
         if (mark_done && std::find(c.done.begin(), c.done.end(), item_key) == c.done.end())
             c.done.push_back(item_key);
     });
-    save_current_carnet(ctx.carnet);
+    const bool saved = save_or_try_again(ctx);
     if (const auto& member = ctx.synced_member.peek())
         ctx.tasks.spawn(post_carnet_attempt(attempt_report(item_key, attempt, mark_done, *member)));
+    return saved;
 }
 
-void mark_acquired(const CarnetCtx& ctx, const std::vector<std::string>& item_keys) {
+bool mark_acquired(const CarnetCtx& ctx, const std::vector<std::string>& item_keys) {
     ctx.carnet.with_mut([item_keys](Carnet& c) {
         for (const std::string& key : item_keys)
             if (std::find(c.done.begin(), c.done.end(), key) == c.done.end()) c.done.push_back(key);
     });
-    save_current_carnet(ctx.carnet);
+    const bool saved = save_or_try_again(ctx);
     if (const auto& member = ctx.synced_member.peek(); member && !item_keys.empty())
         ctx.tasks.spawn(post_carnet_acquis(acquis_report(item_keys, *member)));
+    return saved;
 }
 
 void sync_carnet_member(const FoyerCtx& foyer, const CarnetCtx& ctx) {

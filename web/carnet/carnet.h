@@ -62,9 +62,10 @@ Carnet load_stored_carnet();
 // Writes the notebook to its state file. Another window of the program may have saved since this
 // one read the file: under the file's lock, what is on disk now is re-read and merged in, and the
 // result replaces the file atomically. A file that is not a notebook is moved aside, not lost.
-// Without a state path nothing is written; write failures are ignored.
-void save_carnet(const Carnet& carnet);
-void save_current_carnet(const framework::Signal<Carnet>& carnet);
+// False when the file could not be written (its lock not had in time, a full disk); without a
+// state path there is nowhere to write, and that is no failure.
+bool save_carnet(const Carnet& carnet);
+bool save_current_carnet(const framework::Signal<Carnet>& carnet);
 
 // Reads that subscribe the running component, so that it renders again when the notebook changes.
 std::vector<LessonAttempt> attempts_of(const framework::Signal<Carnet>& carnet, std::string_view item_key);
@@ -76,10 +77,12 @@ std::size_t count_done(const framework::Signal<Carnet>& carnet, const std::vecto
 std::string lesson_item_key(std::string_view level, std::string_view subject, std::string_view code);
 
 // Appends the attempt under the key (and the key to the done list when mark_done and new), saves,
-// and reports the attempt for the member whose notebook was last pulled, if any.
-void record_attempt(const CarnetCtx& ctx, std::string item_key, LessonAttempt attempt, bool mark_done);
-// Appends each key to the done list unless there, saves, and reports them for the synced member.
-void mark_acquired(const CarnetCtx& ctx, const std::vector<std::string>& item_keys);
+// and reports the attempt for the member whose notebook was last pulled, if any. True when the
+// save was written; when not, the save is tried again each second in the notebook's tasks.
+bool record_attempt(const CarnetCtx& ctx, std::string item_key, LessonAttempt attempt, bool mark_done);
+// Appends each key to the done list unless there, saves as record_attempt does, and reports them
+// for the synced member.
+bool mark_acquired(const CarnetCtx& ctx, const std::vector<std::string>& item_keys);
 
 // The effect that keeps the notebook in step with the current pupil: a new member is stored as
 // synced and its notebook pulled.

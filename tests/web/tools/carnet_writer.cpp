@@ -3,7 +3,8 @@
 // reads the stored notebook once, then for i from 0 records the attempt at "PREFIX-<i>", in turn
 // as a lesson's ("KEY/lesson/L", not done), a recitation's ("KEY/recitation/PREFIX-<i>", done) and
 // a test's ("KEY/test/all", then "KEY/lesson/PREFIX-<i>" marked acquired), and, once its saves
-// have returned, prints i on a line of its own.
+// are written, prints i on a line of its own. A save that could not be written is tried again
+// until it is, as the program's notebook task does (this process has no runtime to run it).
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,13 +23,15 @@ int main(int argc, char** argv) {
         char at[64];
         std::snprintf(at, sizeof at, "%s-%06ld", prefix.c_str(), i);
         const LessonAttempt attempt{at, i % 7, 10, i};
+        bool saved = true;
         switch (i % 3) {
-            case 0: record_attempt(ctx, key + "/lesson/L", attempt, false); break;
-            case 1: record_attempt(ctx, key + "/recitation/" + at, attempt, true); break;
+            case 0: saved = record_attempt(ctx, key + "/lesson/L", attempt, false); break;
+            case 1: saved = record_attempt(ctx, key + "/recitation/" + at, attempt, true); break;
             default:
-                record_attempt(ctx, key + "/test/all", attempt, false);
-                mark_acquired(ctx, {key + "/lesson/" + at});
+                saved = record_attempt(ctx, key + "/test/all", attempt, false);
+                saved = mark_acquired(ctx, {key + "/lesson/" + at}) && saved;
         }
+        while (!saved) saved = save_current_carnet(ctx.carnet);
         std::printf("%ld\n", i);
         std::fflush(stdout);
     }
