@@ -116,6 +116,19 @@ void BM_ReadContent(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadContent)->Name("scale/read_content")->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond)->UseManualTime()->MinTime(1.0);
 
+// The file of the texts to recite alone: the class page and the recitation screen read it each
+// time they open.
+void BM_ReadTexts(benchmark::State& state) {
+    const std::string texts = text_of(files_of(static_cast<int>(state.range(0))), "recitations.json");
+    for (auto _ : state) {
+        auto doc = parse_textes_doc(texts);
+        if (!doc) state.SkipWithError("the texts did not read");
+        benchmark::DoNotOptimize(doc);
+    }
+    state.counters["bytes"] = static_cast<double>(texts.size());
+}
+BENCHMARK(BM_ReadTexts)->Name("scale/read_texts_to_recite")->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
+
 PageEvent link(std::string href) { return PageEvent{.kind = PageEvent::Kind::Link, .href = std::move(href)}; }
 
 // One page event from `from` (followed first), its render and update timed, then the check.
