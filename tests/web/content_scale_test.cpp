@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -41,6 +42,17 @@ TEST_F(ContentScaleTest, EveryCopyHoldsTheLevelsAndItsBankedLessonsDrawQuestions
             const auto series = build_series(reg, group, title, 7);
             EXPECT_TRUE(series && !series->empty()) << group << " " << title;
         }
+    // Each sheet belongs to a lesson of its group, each text to recite to a class.
+    for (const auto& [group, sheets] : reg.fiches)
+        for (const auto& [code, sheet] : sheets) {
+            const auto lessons = reg.lessons_by_group.find(group);
+            ASSERT_NE(lessons, reg.lessons_by_group.end()) << group;
+            EXPECT_TRUE(std::ranges::any_of(lessons->second, [&](const Lesson& l) { return l.code == code; }))
+                << group << " " << code;
+        }
+    const auto texts = parse_textes_doc(files.at("recitations.json"));
+    ASSERT_TRUE(texts.has_value());
+    for (const Texte& t : texts->texts) EXPECT_TRUE(find_level(curriculum.peek().doc()->levels, t.level)) << t.key;
 }
 
 TEST_F(ContentScaleTest, EveryScreenRendersOnTheLastCopy) {
