@@ -8,7 +8,8 @@
 // Beside the resident memory, the heap the allocator has handed out and not taken back, at the
 // start, on the hall at the end and after the unmount, and what it holds free at the end: a heap
 // in use that stays near its start while the resident memory climbs is the high-water mark of the
-// largest page (the lesson's, one row per attempt of the lesson), not something kept.
+// largest page (the lesson's, one row per attempt of the lesson), not something kept; the resident
+// memory once the allocator has given its free pages back says the same.
 
 #include <benchmark/benchmark.h>
 
@@ -176,6 +177,9 @@ void BM_Soak(benchmark::State& state) {
         state.counters["heap_in_use_start_kb"] = static_cast<double>(heap_start / 1024);
         state.counters["heap_in_use_end_kb"] = static_cast<double>(mallinfo2().uordblks / 1024);
         state.counters["heap_free_end_kb"] = static_cast<double>(mallinfo2().fordblks / 1024);
+        // What of the resident memory is only the allocator's hold on freed pages.
+        malloc_trim(0);
+        state.counters["rss_after_trim_kb"] = static_cast<double>(rss_kb());
     }
 }
 BENCHMARK(BM_Soak)->Name("soak/road_100000_answers")->Unit(benchmark::kSecond)->Iterations(1);
