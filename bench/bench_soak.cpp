@@ -5,12 +5,18 @@
 // hall: components mounted, tasks not ended, handlers the page can reach, and failures. The
 // notebook is kept in memory only (no state folder), so that what grows is the notebook itself
 // and not the cost of writing it 100,000 times; its saves are the kill test's matter.
+// Beside the resident memory, the heap the allocator has handed out and not taken back, at the
+// start, on the hall at the end and after the unmount, and what it holds free at the end: a heap
+// in use that stays near its start while the resident memory climbs is the high-water mark of the
+// largest page (the lesson's, one row per attempt of the lesson), not something kept; the resident
+// memory once the allocator has given its free pages back says the same.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <malloc.h>
 #include <map>
 #include <string>
 
@@ -117,6 +123,7 @@ void BM_Soak(benchmark::State& state) {
     files();
     for (auto _ : state) {
         const long rss_start = rss_kb();
+        const std::size_t heap_start = mallinfo2().uordblks;
         long answers = 0, rounds = 0;
         std::size_t failures = 0, handlers_on_hall = 0;
         const std::size_t instances_before = live_instances(), tasks_before = live_tasks();
@@ -146,9 +153,16 @@ void BM_Soak(benchmark::State& state) {
                 static_cast<double>(live_instances()) - static_cast<double>(instances_on_hall);
             state.counters["tasks_running_on_hall"] = static_cast<double>(live_tasks()) - static_cast<double>(tasks_before);
             failures = d.runtime().failures();
+            state.counters["heap_in_use_on_hall_kb"] = static_cast<double>(mallinfo2().uordblks / 1024);
             state.counters["notebook_attempts"] = [&] {
                 std::size_t n = 0;
                 for (const auto& [key, list] : lesson_bench::sample_contexts().carnet.peek().attempts) n += list.size();
+                return static_cast<double>(n);
+            }();
+            state.counters["lesson_attempts_listed"] = [&] {
+                std::size_t n = 0;
+                for (const auto& [key, list] : lesson_bench::sample_contexts().carnet.peek().attempts)
+                    if (key.ends_with("/lesson/CPM-03")) n = list.size();
                 return static_cast<double>(n);
             }();
         }
@@ -160,6 +174,12 @@ void BM_Soak(benchmark::State& state) {
         state.counters["failures"] = static_cast<double>(failures);
         state.counters["rss_start_kb"] = static_cast<double>(rss_start);
         state.counters["rss_end_kb"] = static_cast<double>(rss_kb());
+        state.counters["heap_in_use_start_kb"] = static_cast<double>(heap_start / 1024);
+        state.counters["heap_in_use_end_kb"] = static_cast<double>(mallinfo2().uordblks / 1024);
+        state.counters["heap_free_end_kb"] = static_cast<double>(mallinfo2().fordblks / 1024);
+        // What of the resident memory is only the allocator's hold on freed pages.
+        malloc_trim(0);
+        state.counters["rss_after_trim_kb"] = static_cast<double>(rss_kb());
     }
 }
 BENCHMARK(BM_Soak)->Name("soak/road_100000_answers")->Unit(benchmark::kSecond)->Iterations(1);
