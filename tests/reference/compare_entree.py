@@ -12,12 +12,12 @@ Exits 1 when any case differs."""
 import argparse
 import json
 import random
-import subprocess
 import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import entree_reference as ref  # noqa: E402
+from dump_cases import ask_dump, finish  # noqa: E402
 
 WORDS = ["CM1", "Mme Laurent", "maîtresse", "Cycle 3", "9-10 ans", "<b>gras</b>", "l'été", "« guillemets »",
          "A & B", "  ", "", " espacé ", "\u00a0insécable", "ligne\u2028", "\"q\"", "é", "x"]
@@ -244,10 +244,7 @@ def main():
     args = parser.parse_args()
     rng = random.Random(args.seed)
     all_cases = fixed() + cases(rng, args.cases)
-    lines = "".join(json.dumps(c, ensure_ascii=False) + "\n" for c, _ in all_cases)
-    out = subprocess.run([args.dump], input=lines.encode(), capture_output=True, check=True).stdout.decode()
-    answers = out.split("\n")[:-1]
-    assert len(answers) == len(all_cases), (len(answers), len(all_cases))
+    answers = ask_dump(args.dump, [c for c, _ in all_cases])
     differ = 0
     kinds = {}
     for (cmd, spec), line in zip(all_cases, answers):
@@ -261,9 +258,7 @@ def main():
             if differ <= 10:
                 print(f"differs: {json.dumps(cmd, ensure_ascii=False)[:400]}\n  program   {json.dumps(got, ensure_ascii=False)[:1500]}"
                       f"\n  reference {json.dumps(want, ensure_ascii=False)[:1500]}")
-    print(f"{len(all_cases) - differ} passed, {differ} failed")
-    print("cases: " + ", ".join(f"{k} {n}" for k, n in sorted(kinds.items())))
-    sys.exit(1 if differ else 0)
+    finish(len(all_cases), differ, sorted(kinds.items()))
 
 
 if __name__ == "__main__":

@@ -6,14 +6,13 @@ Exits 1 when any case differs."""
 
 import argparse
 import json
-import os
 import random
-import subprocess
 import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import lecon_reference as ref  # noqa: E402
+from dump_cases import ask_dump, finish  # noqa: E402
 
 I64 = [ref.I64_MIN, ref.I64_MIN + 1, -1, 0, 1, 2, ref.I64_MAX - 1, ref.I64_MAX]
 
@@ -81,10 +80,7 @@ def main():
     args = parser.parse_args()
     rng = random.Random(args.seed)
     cases = FIXED + [random_case(rng) for _ in range(args.random)]
-    lines = "".join(json.dumps(c, ensure_ascii=False) + "\n" for c in cases)
-    out = subprocess.run([args.dump], input=lines.encode(), capture_output=True, check=True,
-                         env=dict(os.environ, TZ=args.zone)).stdout.decode().splitlines()
-    assert len(out) == len(cases), (len(out), len(cases))
+    out = ask_dump(args.dump, cases, {"TZ": args.zone})
     differ = 0
     for case, got in zip(cases, out):
         want = expected(case, args.zone)
@@ -93,9 +89,7 @@ def main():
             if differ <= 20:
                 print(f"differs: {case!r}: program {got}, reference {json.dumps(want, ensure_ascii=False)}")
     kinds = {k: sum(1 for c in cases if c[0] == k) for k in ("date", "note", "recap", "answer")}
-    print(f"{len(cases) - differ} passed, {differ} failed")
-    print("cases: " + ", ".join(f"{k} {n}" for k, n in kinds.items()))
-    sys.exit(1 if differ else 0)
+    finish(len(cases), differ, kinds.items())
 
 
 if __name__ == "__main__":

@@ -12,13 +12,13 @@ an svg are the icon's drawing and left out. Exits 1 when any case differs."""
 import argparse
 import json
 import random
-import subprocess
 import sys
 from html.parser import HTMLParser
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import ostrel_reference as ref  # noqa: E402
+from dump_cases import ask_dump, finish  # noqa: E402
 
 MEANING = ("role", "aria-label", "aria-live", "aria-hidden", "type", "disabled", "src", "alt", "placeholder", "value",
            "maxlength", "tabindex")
@@ -148,10 +148,7 @@ def main():
     args = parser.parse_args()
     rng = random.Random(args.seed)
     cases = FIXED + [random_case(rng) for _ in range(args.random)]
-    lines = "".join(json.dumps(c, ensure_ascii=False) + "\n" for c in cases)
-    out = subprocess.run([args.dump], input=lines.encode(), capture_output=True, check=True).stdout.decode()
-    out = out.split("\n")[:-1]  # lines end with a newline alone (the texts hold other line separators)
-    assert len(out) == len(cases), (len(out), len(cases))
+    out = ask_dump(args.dump, cases)
     differ = 0
     for case, got in zip(cases, out):
         mine, want = read(json.loads(got)), ref.dialog(*case)
@@ -163,8 +160,7 @@ def main():
                 print(f"differs: {json.dumps(case, ensure_ascii=False)}\n  at token {at}: program {mine[at:at + 2]}"
                       f", reference {want[at:at + 2]}")
     disabled = sum(ref.send_disabled(c[1], c[5]) for c in cases)
-    print(f"{len(cases) - differ} passed, {differ} failed ({disabled} with the send button disabled)")
-    sys.exit(1 if differ else 0)
+    finish(len(cases), differ, note=f" ({disabled} with the send button disabled)")
 
 
 if __name__ == "__main__":

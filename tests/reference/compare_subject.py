@@ -8,12 +8,12 @@ Exits 1 when any case differs."""
 import argparse
 import json
 import random
-import subprocess
 import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import subject_reference as ref  # noqa: E402
+from dump_cases import ask_dump, finish  # noqa: E402
 
 U64_MAX = 2 ** 64 - 1
 
@@ -103,9 +103,7 @@ def main():
     args = parser.parse_args()
     rng = random.Random(args.seed)
     cases = FIXED + [random_case(rng) for _ in range(args.random)]
-    lines = "".join(json.dumps(c, ensure_ascii=False) + "\n" for c in cases)
-    out = subprocess.run([args.dump], input=lines.encode(), capture_output=True, check=True).stdout.decode().splitlines()
-    assert len(out) == len(cases), (len(out), len(cases))
+    out = ask_dump(args.dump, cases)
     differ = 0
     for case, got in zip(cases, out):
         want = expected(case)
@@ -117,9 +115,7 @@ def main():
     kinds = {}
     for c in cases:
         kinds[c[0]] = kinds.get(c[0], 0) + 1
-    print(f"{len(cases) - differ} passed, {differ} failed")
-    print("cases: " + ", ".join(f"{k} {n}" for k, n in sorted(kinds.items())))
-    sys.exit(1 if differ else 0)
+    finish(len(cases), differ, sorted(kinds.items()))
 
 
 if __name__ == "__main__":
