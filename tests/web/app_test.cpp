@@ -183,6 +183,32 @@ TEST_F(AppTest, ARetryWhileOneRunsStartsNoSecond) {
     EXPECT_EQ(content.counts["curriculum.json"], 4);
 }
 
+// "Réessayer" followed while the exercise content still loads an attempt that began before the
+// server came back: that attempt's failure is older than the request, so it loads once more.
+TEST_F(AppTest, ARetryAskedWhileALoadRunsIsNotAnsweredByThatLoadsFailure) {
+    content.failures["curriculum.json"] = "curriculum.json: HTTP 503 Service Unavailable";
+    content.delays["fiches.json"] = 1000;  // the exercise content ends long after the curriculum view
+    mount();
+    d.advance(10);
+    ASSERT_EQ(panne_text(), "curriculum.json: HTTP 503 Service Unavailable");
+    const auto retry = d.find_text("Réessayer");
+    ASSERT_TRUE(retry);
+    content.failures.clear();
+    d.click(*retry);
+    d.advance(10);
+    EXPECT_EQ(panne_text(), "(no Panne)");
+    EXPECT_TRUE(d.has_text("CM1"));
+    d.settle();
+    d.follow("/classe/cm1/maths/lecon/M-07");
+    d.settle();
+    EXPECT_EQ(panne_text(), "(no Panne)");
+    EXPECT_TRUE(d.has_text("Tables"));
+    // Two at start, then the view once and the exercise content once more.
+    EXPECT_EQ(content.counts["curriculum.json"], 4);
+    EXPECT_EQ(content.counts["lessons.json"], 2);
+    EXPECT_TRUE(d.reports().empty());
+}
+
 TEST_F(AppTest, TheLessonWaitsForTheExercisesAfterItsProgrammeAndShowsTheFailingText) {
     content.delays["lessons.json"] = 500;
     content.failures["fiches.json"] = "fiches.json: HTTP 500 Internal Server Error";

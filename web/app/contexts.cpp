@@ -11,12 +11,13 @@ ProgramContexts provide_program_contexts(const ContextSources& sources) {
     auto registry = use_signal(LoadState<ContentRegistry>{});
     const Contenu contenu{curriculum, registry};
     provide_context(contenu);
-    if (sources.fetch) {
-        use_spawn([curriculum, fetch = sources.fetch] { return load_curriculum_view(curriculum, fetch); });
-        use_spawn([registry, fetch = sources.fetch] { return load_content(registry, fetch); });
-    }
     // Loading again what failed: tasks of this component too.
-    provide_context(ContentLoaders{contenu, sources.fetch, use_task_scope()});
+    const ContentLoaders loaders{contenu, sources.fetch, use_task_scope(), use_signal(false), use_signal(false)};
+    if (sources.fetch) {
+        use_spawn([loaders] { return load_curriculum_view_as_asked(loaders); });
+        use_spawn([loaders] { return load_content_as_asked(loaders); });
+    }
+    provide_context(loaders);
     provide_context(ContentSource{sources.screen_fetch ? sources.screen_fetch : sources.fetch});
     provide_foyer();
     auto carnet = use_signal_with([&] { return sources.notebook ? sources.notebook() : Carnet{}; });

@@ -191,17 +191,24 @@ framework::Task<void> load_curriculum_view(framework::Signal<LoadState<Curriculu
 framework::Task<void> load_content(framework::Signal<LoadState<ContentRegistry>> registry,
                                    ContentFetch fetch = platform::fetch_content);
 
-// The loaders with what they need to run again: the content signals, their source, and the tasks
-// of the component that owns the signals (the root), which the loads serve.
+// The loaders with what they need to run again: the content signals, their source, the tasks of
+// the component that owns the signals (the root), which the loads serve, and for each signal
+// whether the pupil asked to try again while its load ran (never read by a render).
 struct ContentLoaders {
     Contenu contenu;
     ContentFetch fetch;
     framework::TaskScope tasks;
+    framework::Signal<bool> curriculum_asked, registry_asked;
     bool operator==(const ContentLoaders& other) const { return contenu == other.contenu && tasks == other.tasks; }
 };
+// The two loaders as the program runs them: each runs once more when it fails after the pupil
+// asked to try again while it ran, since that failure is older than the request.
+framework::Task<void> load_curriculum_view_as_asked(ContentLoaders loaders);
+framework::Task<void> load_content_as_asked(ContentLoaders loaders);
 // Loads again what failed: each signal that holds a failure goes back to loading and its loader
-// runs again. A signal that is loading (its loader runs) or ready is left alone, so a success is
-// never repeated and a second request while a load runs starts nothing. Without a source, nothing.
+// runs again. A load that runs is asked to run once more if it fails; a ready signal is left
+// alone. So a success is never repeated, a second request while a load runs starts nothing more,
+// and no request is answered by a failure older than it. Without a source, nothing.
 void retry_failed_content(const ContentLoaders& loaders);
 
 // Where the screens fetch the content files they read themselves (the texts to recite): the

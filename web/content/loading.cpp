@@ -99,17 +99,47 @@ framework::Task<void> load_content(framework::Signal<LoadState<ContentRegistry>>
     registry.set(State::ready(std::move(*built)));
 }
 
+namespace {
+
+// Runs load() until it succeeds or fails without a retry asked since the run began.
+template <class T, class Load>
+framework::Task<void> load_as_asked(framework::Signal<LoadState<T>> signal, framework::Signal<bool> asked, Load load) {
+    for (;;) {
+        asked.set(false);
+        co_await load();
+        if (!signal.peek().failure() || !asked.peek()) co_return;
+        signal.set(LoadState<T>{});
+    }
+}
+
+template <class T, class Start>
+void retry_one(framework::Signal<LoadState<T>> signal, framework::Signal<bool> asked, Start start) {
+    if (signal.peek().loading()) {
+        asked.set(true);
+    } else if (signal.peek().failure()) {
+        signal.set(LoadState<T>{});
+        start();
+    }
+}
+
+}  // namespace
+
+framework::Task<void> load_curriculum_view_as_asked(ContentLoaders l) {
+    return load_as_asked(l.contenu.curriculum, l.curriculum_asked,
+                         [c = l.contenu.curriculum, f = l.fetch] { return load_curriculum_view(c, f); });
+}
+
+framework::Task<void> load_content_as_asked(ContentLoaders l) {
+    return load_as_asked(l.contenu.registry, l.registry_asked,
+                         [r = l.contenu.registry, f = l.fetch] { return load_content(r, f); });
+}
+
 void retry_failed_content(const ContentLoaders& loaders) {
     if (!loaders.fetch) return;
-    const Contenu& c = loaders.contenu;
-    if (c.curriculum.peek().failure()) {
-        c.curriculum.set(LoadState<CurriculumDoc>{});
-        loaders.tasks.spawn(load_curriculum_view(c.curriculum, loaders.fetch));
-    }
-    if (c.registry.peek().failure()) {
-        c.registry.set(LoadState<ContentRegistry>{});
-        loaders.tasks.spawn(load_content(c.registry, loaders.fetch));
-    }
+    retry_one(loaders.contenu.curriculum, loaders.curriculum_asked,
+              [&] { loaders.tasks.spawn(load_curriculum_view_as_asked(loaders)); });
+    retry_one(loaders.contenu.registry, loaders.registry_asked,
+              [&] { loaders.tasks.spawn(load_content_as_asked(loaders)); });
 }
 
 }  // namespace vorla
