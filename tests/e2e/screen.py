@@ -63,10 +63,13 @@ class ScreenTest(ProgramTest):
     def by_role(self, role, name=None, within=None):
         """The first element of the role (button, link, heading, dialog, paragraph, textbox, status,
         img) whose accessible name is `name` (any when None), inside `within` when given; or None."""
-        found = self.script("const within = arguments[2] || null;"
+        return self.element("const within = arguments[2] || null;"
                             "return byRole(arguments[0], arguments[1], within)[0] || null;",
                             role, name, {ELEMENT: within} if within else None)
-        return found[ELEMENT] if found else None
+
+    def element(self, body, *args):
+        """The element a lookup body answers (the role helpers in scope), or None."""
+        return self.session.element_by_script(_FIND + body, *args)
 
     def names(self, role, within=None):
         """The accessible names of the elements of the role, in page order."""
@@ -75,9 +78,8 @@ class ScreenTest(ProgramTest):
 
     def by_label(self, label):
         """The field or control labelled `label` (its aria-label)."""
-        found = self.script("return [...document.querySelectorAll('[aria-label]')]"
+        return self.element("return [...document.querySelectorAll('[aria-label]')]"
                             ".find((e) => e.getAttribute('aria-label') === arguments[0]) || null;", label)
-        return found[ELEMENT] if found else None
 
     def text_of(self, element):
         """The text an element shows, as written."""
@@ -89,10 +91,9 @@ class ScreenTest(ProgramTest):
 
     def wait_starting(self, role, prefix):
         """Waits for the first element of the role whose accessible name starts with prefix."""
-        found = wait_for(lambda: self.script("return byRole(arguments[0], null)"
+        return wait_for(lambda: self.element("return byRole(arguments[0], null)"
                                              ".find(e => nameOf(e).startsWith(arguments[1])) || null;", role, prefix),
-                         what=f"a {role} starting {prefix!r}", seen=lambda: self.names(role))
-        return found[ELEMENT]
+                        what=f"a {role} starting {prefix!r}", seen=lambda: self.names(role))
 
     def wait_text(self, text):
         """Waits for the text to be shown anywhere on the screen."""

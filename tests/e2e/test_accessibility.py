@@ -198,7 +198,7 @@ class RoadTest(AccessibilityTest):
         s.click(self.wait_starting("link", "CM1 "))
         self.wait_ready("Classe de CM1")
         self.axe("classe")
-        s.click(s.script("return document.querySelector('button[aria-pressed]');")[ELEMENT])
+        s.click(s.element_by_script("return document.querySelector('button[aria-pressed]');"))
         self.wait_text("La classe en chiffres")
         s.click(self.wait_starting("button", "Mathématiques"))
         self.wait_text("Ce qu'on vise cette année")
@@ -244,17 +244,17 @@ class RoadTest(AccessibilityTest):
             else:
                 s.click(self.by_role("button", facts[prompt][0]))
         self.axe("tableau du test")
-        summary = self.script("return document.querySelector('summary');")
+        summary = self.element("return document.querySelector('summary');")
         if summary:
-            s.click(summary[ELEMENT])
+            s.click(summary)
             wait_for(lambda: s.script("return document.querySelector('details').open;"), what="the disclosure open")
             self.axe("tableau du test, acquis ouverts")
 
         # A chapter test whose question shows a figure (two of its four questions have one).
         s.click(self.by_role("button", "Revenir au programme"))
         self.open_route("/classe/cm1/maths")
-        card = wait_for(lambda: self.script("const h = byRole('heading', 'N2 · Fractions et décimaux')[0];"
-                                            "return h ? h.closest('article') : null;"), what="the chapter card")[ELEMENT]
+        card = wait_for(lambda: self.element("const h = byRole('heading', 'N2 · Fractions et décimaux')[0];"
+                                             "return h ? h.closest('article') : null;"), what="the chapter card")
         s.click(wait_for(lambda: self.by_role("button", "Test", within=card), what="the chapter's Test button"))
         counter = None
         for _ in range(3):

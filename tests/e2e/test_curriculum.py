@@ -8,7 +8,7 @@ import re
 import unittest
 
 from screen import ScreenTest
-from webdriver import ELEMENT, SOURCE, wait_for
+from webdriver import SOURCE, wait_for
 
 ENTER = "\ue007"
 ALT = "\ue00a"
@@ -165,7 +165,7 @@ class SubjectRoadTest(ScreenTest):
         self.assertIn("Ce qui est acquis (2)", board)
         self.settle_page()
         self.save_screenshot("test-tableau")
-        s.click(wait_for(lambda: self.script("return document.querySelector('summary');"), what="the disclosure")[ELEMENT])
+        s.click(wait_for(lambda: self.element("return document.querySelector('summary');"), what="the disclosure"))
         self.settle_page()
         self.save_screenshot("test-tableau-acquis")
 
@@ -212,7 +212,7 @@ class SubjectRoadTest(ScreenTest):
     def test_a_chapter_test_stopped_records_nothing_and_an_unknown_subject_leaves(self):
         s = self.session
         self.enter_subject("École primaire", "CM1", "Mathématiques")
-        card = self.script("const h = byRole('heading', 'N2 · Fractions et décimaux')[0]; return h.closest('article');")[ELEMENT]
+        card = self.element("const h = byRole('heading', 'N2 · Fractions et décimaux')[0]; return h.closest('article');")
         # The buttons show once the exercises are read.
         button = wait_for(lambda: self.by_role("button", "Test", within=card), what="the chapter's Test button")
         self.settle_page()

@@ -18,7 +18,7 @@ class WayIn(ScreenTest):
         return self.wait_starting("link", text)
 
     def teacher_card(self):
-        return self.session.script("return document.querySelector('button[aria-pressed]');")[ELEMENT]
+        return self.session.element_by_script("return document.querySelector('button[aria-pressed]');")
 
     def card_heading(self):
         return self.script("const h = document.querySelector('section h2'); return h ? nameOf(h) : null;")

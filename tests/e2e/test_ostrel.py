@@ -59,8 +59,7 @@ class OstrelScreenTest(ScreenTest):
 
     def ticket(self):
         """The ticket: the one button telling whether it expands something."""
-        found = self.session.script("return document.querySelector('button[aria-expanded][aria-label$=Ostrel]');")
-        return found[ELEMENT] if found else None
+        return self.session.element_by_script("return document.querySelector('button[aria-expanded][aria-label$=Ostrel]');")
 
     def ticket_name(self):
         return self.script("const t = document.querySelector('button[aria-expanded][aria-label$=Ostrel]'); return t ? nameOf(t) : null;")

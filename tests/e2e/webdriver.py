@@ -158,6 +158,12 @@ class Session:
     def script(self, source, *args):
         return self.cmd("POST", "/execute/sync", {"script": source, "args": list(args)})
 
+    def element_by_script(self, source, *args):
+        """The element a lookup script answers, or None. A lookup changes nothing, so it is simply
+        made again when a render detached its element while the answer was being built."""
+        found = self._again_if_stale(lambda: self.script(source, *args), "the element of a lookup script")
+        return found[ELEMENT] if found else None
+
     def script_async(self, source, *args):
         """Runs source with a callback as its last argument; answers what the callback is given."""
         return self.cmd("POST", "/execute/async", {"script": source, "args": list(args)})
