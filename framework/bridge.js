@@ -47,7 +47,22 @@
 
   // --- events -------------------------------------------------------------------------------
 
+  // A pointer's double click is two presses a few hundred milliseconds apart, and the page the
+  // first one brought is painted long before the second: the second and later clicks of one
+  // sequence (`detail` counts them, at one spot) act only while the page shows what it showed at
+  // the sequence's first click. A key's activation (detail 0) and a single click always act.
+  let sequenceShowed = -1;
+  const staleRepeat = (event) => {
+    if (event.detail === 1) sequenceShowed = applied;
+    return event.detail > 1 && sequenceShowed !== applied;
+  };
+
   document.addEventListener("click", (event) => {
+    // Cancelled whole: no handler, no link, no submit of the form under the pointer now.
+    if (staleRepeat(event)) {
+      event.preventDefault();
+      return;
+    }
     const target = event.target instanceof Element ? event.target : event.target.parentElement;
     if (!target) return;
     const link = target.closest("a[href]");

@@ -212,6 +212,11 @@ void HeadlessHost::catch_up() {
     while (!waiting.empty()) apply_front();
 }
 
+bool HeadlessHost::takes_click(int detail) {
+    if (detail == 1) sequence_showed_ = page.applied();
+    return detail <= 1 || sequence_showed_ == page.applied();
+}
+
 void HeadlessHost::apply_front() {
     PageUpdate u = std::move(waiting.front());
     waiting.pop_front();
@@ -315,8 +320,9 @@ std::optional<Found> Driver::focused() const {
     return std::nullopt;
 }
 
-bool Driver::click(const Found& el) {
-    if (el.disabled) return false;
+bool Driver::click(const Found& el, int detail) {
+    // A disabled control gets no click event: it neither begins nor continues a sequence.
+    if (el.disabled || !host_.takes_click(detail)) return false;
     if (!el.href.empty()) {
         follow(el.href, el.link_handler);
     } else if (!el.click_handler.empty()) {

@@ -10,9 +10,11 @@
 //   d.advance(900);                // virtual clock
 //
 // It models what the page does for the pupil: the newly shown [autofocus] field takes the focus
-// (focused()), Enter in a text field posts its form's submit as the page does (press_enter), and a
-// click on a disabled control sends nothing.
+// (focused()), Enter in a text field posts its form's submit as the page does (press_enter), a
+// click on a disabled control sends nothing, and the later clicks of a pointer's double click act
+// only on the page its first click was made on (click's `detail`).
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -51,8 +53,15 @@ public:
     // field that goes or is hidden loses the focus.
     std::optional<std::string> focus;
 
+    // Whether the page lets a click through, `detail` being its place in the pointer's sequence
+    // of clicks at one spot (as the DOM counts it: 1 begins one, 0 is a key's activation): a
+    // later click of a sequence goes only while the page shows what its first click was made on.
+    bool takes_click(int detail);
+
 private:
     void apply_front();
+
+    std::optional<std::uint64_t> sequence_showed_;  // the update shown at the sequence's first click
 };
 
 // One element of the page as it was when found.
@@ -101,8 +110,10 @@ public:
 
     // Each fires the event the page would send, then runs the loop until idle.
     // A click inside a link follows it (with the link's own click handler, if any), else reaches
-    // a handler, else a submit button's form; it sends nothing on a disabled control (false).
-    bool click(const Found& el);
+    // a handler, else a submit button's form; it sends nothing on a disabled control, nor when it
+    // continues a pointer's sequence (detail 2 and up) begun on a page shown before (false). A
+    // pupil's double click is click(a) then click(b, 2), b being what lies under the pointer then.
+    bool click(const Found& el, int detail = 1);
     bool click(std::string_view selector) { return click(find(selector)); }
     bool click_text(std::string_view text);
     // Enter in a text field: the page posts its form's submit even while the default button is

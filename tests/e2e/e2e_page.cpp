@@ -233,6 +233,51 @@ Node Aleatoire() {
                      component(random_tree::Tree)});
 }
 
+// One large control at the top of each page, so that what a page shows next lies under the
+// pointer: a toggle, a button whose clicks change nothing shown (counted apart), a link to a page
+// with a button where the link was, and a form whose submit brings a new form in its place.
+int g_quiet_clicks = 0;
+
+Node target(Node control) { return element("main", {}, {std::move(control)}); }
+
+Node Bascule() {
+    auto open = use_signal(false);
+    auto heard = use_signal(0);
+    return element("main", {},
+                   {button({.id = "bascule", .cls = "cible",
+                            .on_click =
+                                [open, heard] {
+                                    open.set(!open.peek());
+                                    heard.set(heard.peek() + 1);
+                                }},
+                           open.read() ? "Fermer" : "Ouvrir"),
+                    p({.id = "tours"}, std::to_string(heard.read()))});
+}
+
+Node Rien() {
+    auto shown = use_signal(0);
+    return element("main", {},
+                   {button({.id = "rien", .cls = "cible", .on_click = [] { ++g_quiet_clicks; }}, "Rien"),
+                    button({.id = "voir", .on_click = [shown] { shown.set(g_quiet_clicks); }}, "Voir"),
+                    p({.id = "entendu"}, std::to_string(shown.read()))});
+}
+
+Node Ici() {
+    auto pressed = use_signal(0);
+    return target(button({.id = "ici", .cls = "cible", .on_click = [pressed] { pressed.set(pressed.peek() + 1); }},
+                         "Ici " + std::to_string(pressed.read())));
+}
+
+Node Envoi() {
+    auto sent = use_signal(0);
+    const int n = sent.read();
+    // A form of its own id at each round: the page puts a new one in place of the last.
+    return element("main", {},
+                   {form({.id = "envoi-" + std::to_string(n), .on_submit = [sent](const FormValues&) { sent.set(sent.peek() + 1); }},
+                         button({.cls = "cible", .attrs = {{"type", "submit"}}}, "Envoyer")),
+                    p({.id = "envois"}, std::to_string(n))});
+}
+
 Node Pages() {
     auto nav = use_navigator();
     const std::string& path = nav.path();
@@ -242,6 +287,11 @@ Node Pages() {
     if (path == "/saisie") return component(Saisie);
     if (path == "/feuille") return component(Feuille);
     if (path == "/aleatoire") return component(Aleatoire);
+    if (path == "/double/bascule") return component(Bascule);
+    if (path == "/double/rien") return component(Rien);
+    if (path == "/double/lien") return target(Link("/double/ici", {.id = "lien", .cls = "cible"}, "Suite"));
+    if (path == "/double/ici") return component(Ici);
+    if (path == "/double/envoi") return component(Envoi);
     return component(Essai);
 }
 
@@ -250,7 +300,8 @@ Node Pages() {
 int main(int argc, char** argv) {
     Shell shell(WindowConfig{.title = "Essai du pont",
                              .maximized = true,
-                             .head_style = "body{font-family:sans-serif}#brut{border:1px solid #888}",
+                             .head_style = "body{font-family:sans-serif}#brut{border:1px solid #888}"
+                                           ".cible{display:block;box-sizing:border-box;width:320px;height:64px;margin:0}",
                              .assets = assets_beside_executable(),
                              .automation = automation_requested(argc, argv)});
     GLibLoop loop;

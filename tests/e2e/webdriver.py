@@ -168,6 +168,30 @@ class Session:
         """Runs source with a callback as its last argument; answers what the callback is given."""
         return self.cmd("POST", "/execute/async", {"script": source, "args": list(args)})
 
+    # A press at the spot of the last one within this time (the toolkit's double-click time, 400 ms
+    # by default) continues its sequence.
+    SEQUENCE_GAP = 0.6
+
+    def double_click(self, find, pause_ms):
+        """A pointer's double click at the middle of the element find() gives, as a pupil's hand
+        makes it: two presses at one spot, pause_ms apart, the second landing on whatever the page
+        shows there by then. The driver counts them as one sequence (the click's `detail` 1, then
+        2); it begins a sequence of its own, after the last one has ended. The element is looked
+        up again when a render replaced it before the first press."""
+        press = [{"type": "pointerDown", "button": 0}, {"type": "pointerUp", "button": 0}]
+        time.sleep(max(0.0, getattr(self, "_sequence_end", 0.0) + self.SEQUENCE_GAP - time.monotonic()))
+
+        def presses():
+            actions = [{"type": "pointerMove", "origin": {ELEMENT: find()}, "x": 0, "y": 0, "duration": 0}, *press,
+                       {"type": "pause", "duration": pause_ms}, *press]
+            self.cmd("POST", "/actions", {"actions": [
+                {"type": "pointer", "id": "souris", "parameters": {"pointerType": "mouse"}, "actions": actions}]})
+        try:
+            self._again_if_stale(presses, "the element double-clicked")
+        finally:
+            self._sequence_end = time.monotonic()
+            self.cmd("DELETE", "/actions")
+
     def keys(self, *steps):
         """One keyboard action sequence: ("down", key) and ("up", key) steps."""
         actions = [{"type": "key" + kind.capitalize(), "value": key} for kind, key in steps]

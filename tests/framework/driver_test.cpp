@@ -1,4 +1,5 @@
-// The headless driver does for the pupil what the page does: focus, Enter and disabled buttons.
+// The headless driver does for the pupil what the page does: focus, Enter, disabled buttons and
+// the later clicks of a pointer's double click.
 
 #include <gtest/gtest.h>
 
@@ -88,6 +89,69 @@ TEST(DriverTest, EnterPostsTheFormAsThePageDoesAndADisabledButtonSendsNothing) {
     EXPECT_FALSE(d.press_enter(d.find("input[aria-label=Recherche]")));
     EXPECT_FALSE(d.press_enter(d.find("input[type=checkbox]")));
     EXPECT_EQ(g_sent.size(), 3u);
+}
+
+// ---- A pointer's double click ----------------------------------------------------------------
+
+int g_quiet_clicks = 0;
+
+// A toggle, a button that changes nothing shown, and a link to a page with a button where the
+// link was: the road of a double click through a toggle, a no-op and a page change.
+Node Clicks() {
+    auto open = use_signal(false);
+    auto pressed = use_signal(0);
+    if (use_navigator().path() == "/suite")
+        return div({}, button({.on_click = [pressed] { pressed.set(pressed.peek() + 1); }},
+                              "Appuyé " + std::to_string(pressed.read())));
+    return div({}, button({.on_click = [open] { open.set(!open.peek()); }}, open.read() ? "Fermer" : "Ouvrir"),
+               button({.on_click = [] { ++g_quiet_clicks; }}, "Rien"), Link("/suite", {}, "Suite"));
+}
+
+// What a sequence of clicks leaves: the toggle's text, the quiet clicks heard, the path and the
+// button of the next page.
+std::string after(Driver& d) {
+    const auto shown = d.find_text("Appuyé");
+    return (shown ? shown->text : d.find("button").text) + " | " + std::to_string(g_quiet_clicks) + " | " + d.path();
+}
+
+TEST(DriverTest, ALaterClickOfADoubleClickActsOnlyOnThePageItsFirstClickWasMadeOn) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const char*, int>> clicks;  // the text under the pointer, and detail
+        std::size_t lag;
+        const char* expected;
+    };
+    const std::vector<Case> cases{
+        {"a toggle double-clicked toggles once", {{"Ouvrir", 1}, {"Fermer", 2}}, 0, "Fermer | 0 | /"},
+        {"and triple-clicked too", {{"Ouvrir", 1}, {"Fermer", 2}, {"Fermer", 3}}, 0, "Fermer | 0 | /"},
+        {"two single clicks act twice", {{"Ouvrir", 1}, {"Fermer", 1}}, 0, "Ouvrir | 0 | /"},
+        {"two key activations act twice", {{"Ouvrir", 0}, {"Fermer", 0}}, 0, "Ouvrir | 0 | /"},
+        {"a key, then a later click of an older sequence", {{"Rien", 1}, {"Ouvrir", 0}, {"Fermer", 2}}, 0,
+         "Fermer | 1 | /"},
+        {"a control that changes nothing hears every click", {{"Rien", 1}, {"Rien", 2}, {"Rien", 3}}, 0,
+         "Ouvrir | 3 | /"},
+        {"a link never reaches what the next page shows under the pointer", {{"Suite", 1}, {"Appuyé 0", 2}}, 0,
+         "Appuyé 0 | 0 | /suite"},
+        {"but a new click there does", {{"Suite", 1}, {"Appuyé 0", 2}, {"Appuyé 0", 1}}, 0, "Appuyé 1 | 0 | /suite"},
+        // The page has not shown the change yet: the second click reaches the handler it names,
+        // and only the screen's own state can tell it was meant for what came before.
+        {"a page that lags shows nothing new between the clicks", {{"Ouvrir", 1}, {"Ouvrir", 2}}, 1,
+         "Ouvrir | 0 | /"},
+    };
+    for (const Case& c : cases) {
+        g_quiet_clicks = 0;
+        Driver d;
+        d.mount(component(Clicks));
+        d.set_lag(c.lag);
+        for (const auto& [text, detail] : c.clicks) {
+            const auto el = d.find_text(text);
+            ASSERT_TRUE(el) << c.what << ": " << text;
+            d.click(*el, detail);
+        }
+        d.set_lag(0);
+        d.catch_up();
+        EXPECT_EQ(after(d), c.expected) << c.what;
+    }
 }
 
 }  // namespace
