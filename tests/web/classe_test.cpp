@@ -184,6 +184,22 @@ TEST_F(ClasseTest, TheTeachersCardTurnsOverAndBack) {
     }
 }
 
+// A double click on a slow page: the second press goes before the page shows what the first one
+// changed, and reaches the handler of the page it was made on. Each toggle turns once.
+TEST_F(ClasseTest, ATogglesSecondClickFromAPageThatHasNotShownTheFirstOneTurnsItOnce) {
+    open("/classe/cm1");
+    d.set_lag(5);
+    const Found card = teacher_card(), maths = header("Mathématiques");
+    for (const Found& toggle : {card, maths}) {
+        d.click(toggle);
+        d.click(toggle, 2);
+    }
+    d.set_lag(0);
+    d.catch_up();
+    EXPECT_EQ(teacher_card().attr("aria-pressed"), "true");
+    EXPECT_EQ(header("Mathématiques").attr("aria-expanded"), "true");
+}
+
 TEST_F(ClasseTest, ASubjectOpensAloneWithItsNoteObjectivesNotionsActivitiesAndLessons) {
     open("/classe/cm1");
     const auto expanded = [&] {

@@ -263,6 +263,18 @@ TEST_F(RecitationTest, ASecondJeLeSaisNeverDeclaresAPassageThePupilDidNotSee) {
     EXPECT_EQ(notebook("cm1/francais/recitation/corbeau"), "1 tentative(s), fait");
 }
 
+TEST_F(RecitationTest, JeLeCacheClickedTwiceFromAPageThatHasNotShownTheFirstClickHidesOnce) {
+    open("/classe/cm1/recitation/corbeau");
+    d.set_lag(2);
+    const Found hide = *d.find_text("Je le cache");
+    d.click(hide);
+    d.click(hide, 2);
+    d.set_lag(0);
+    d.catch_up();
+    EXPECT_TRUE(d.find("section div.text-lg").has_class("blur-sm"));
+    EXPECT_TRUE(d.find_text("Le revoir"));
+}
+
 TEST_F(RecitationTest, AChipAndAJeLeSaisFromAnOlderPageActOnWhatThatPageShowed) {
     open("/classe/cm1/recitation/corbeau");
     d.set_lag(2);

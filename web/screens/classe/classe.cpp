@@ -31,9 +31,10 @@ std::string count_text(std::uint64_t done, std::uint64_t total) {
     return std::to_string(done) + "/" + std::to_string(total);
 }
 
-// The two cards' handlers: each flips its own card's flag.
-void flip_card(const Signal<bool>& flipped) { flipped.set(!flipped.peek()); }
-void toggle_missions(const Signal<bool>& expanded) { expanded.set(!expanded.peek()); }
+// The two cards' handlers: each turns its own card's flag from what the pupil saw, so a second
+// click that the page sent before it showed the first one's change does not undo it.
+void flip_card(const Signal<bool>& flipped, bool shown) { flipped.set(!shown); }
+void toggle_missions(const Signal<bool>& expanded, bool shown) { expanded.set(!shown); }
 
 Node hero(const LevelUi& level, std::uint64_t done, std::uint64_t total, const std::vector<const LevelUi*>& school) {
     using namespace framework;
@@ -167,7 +168,7 @@ Node TeacherCard(const TeacherCardProps& props) {
     return element("button",
                    {.cls = "w-60 overflow-hidden rounded-2xl border bg-card text-left shadow-sm",
                     .attrs = {{"type", "button"}, {"aria-pressed", back ? "true" : "false"}},
-                    .on_click = [flipped] { flip_card(flipped); }},
+                    .on_click = [flipped, back] { flip_card(flipped, back); }},
                    std::move(face));
 }
 
@@ -192,7 +193,7 @@ Node SubjectMissions(const SubjectMissionsProps& props) {
     card.push_back(button(
         {.cls = "flex w-full items-center gap-4 p-4 text-left hover:bg-muted/30",
          .attrs = {{"type", "button"}, {"aria-expanded", open ? "true" : "false"}},
-         .on_click = [expanded] { toggle_missions(expanded); }},
+         .on_click = [expanded, open] { toggle_missions(expanded, open); }},
         span({.cls = total > 0 && done == total
                          ? "grid size-10 flex-none place-items-center rounded-xl bg-or/20 text-or-sombre-survol"
                          : "grid size-10 flex-none place-items-center rounded-xl bg-nuit/10 text-nuit dark:bg-ciel/10 "

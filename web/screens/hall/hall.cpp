@@ -49,7 +49,9 @@ std::optional<std::string> trimmed(const std::optional<std::string>& text) {
 
 void select_school(const Signal<std::string>& selected, const std::string& id) { selected.set(id); }
 
-void toggle_pupil_chooser(const Signal<bool>& open) { open.set(!open.peek()); }
+// From what the pupil saw: a second click sent before the page showed the first one's change
+// does not undo it.
+void toggle_pupil_chooser(const Signal<bool>& open, bool shown) { open.set(!shown); }
 
 void choose_pupil(const FoyerCtx& foyer, const Signal<bool>& open, const std::string& id) {
     select_pupil(foyer, id);
@@ -212,7 +214,7 @@ Node BandeauEleve() {
     if (switchable)
         row.push_back(button({.cls = "rounded-full border px-3 py-1 text-sm hover:bg-muted/40",
                               .attrs = {{"type", "button"}},
-                              .on_click = [open] { toggle_pupil_chooser(open); }},
+                              .on_click = [open, chooser_open] { toggle_pupil_chooser(open, chooser_open); }},
                              chooser_open ? "Fermer" : "Changer d'enfant"));
     std::vector<Node> banner;
     banner.push_back(element("div", {.cls = "flex flex-wrap items-center gap-2"}, std::move(row)));

@@ -74,7 +74,9 @@ void choose_passage(const Screen& s, std::uint64_t i) {
     s.passage_hidden.set(false);
 }
 
-void toggle_passage_hidden(const Screen& s) { s.passage_hidden.set(!s.passage_hidden.peek()); }
+// From what the pupil saw: a second click sent before the page showed the first one's change
+// does not undo it.
+void toggle_passage_hidden(const Screen& s, bool shown) { s.passage_hidden.set(!shown); }
 
 // For the passage v that the button was shown with, not the one in view when the click arrives:
 // a double click, or a click from a page the program has moved on, never declares known a passage
@@ -145,7 +147,7 @@ Node RecitationPage(const RecitationPageProps& props) {
             div({.cls = "mt-6 flex flex-wrap items-center gap-3"},
                 button({.cls = "rounded-md border px-4 py-2.5 text-sm hover:bg-muted/40",
                         .attrs = {{"type", "button"}},
-                        .on_click = [s] { toggle_passage_hidden(s); }},
+                        .on_click = [s, hidden] { toggle_passage_hidden(s, hidden); }},
                        hidden ? "Le revoir" : "Je le cache"),
                 button({.cls = "flex items-center rounded-md bg-nuit px-4 py-2.5 text-sm text-white hover:bg-nuit-survol",
                         .attrs = {{"type", "button"}},
