@@ -57,6 +57,11 @@
     return event.detail > 1 && sequenceShowed !== applied;
   };
 
+  // Nor does its press take the focus from the field the new page gave it.
+  document.addEventListener("mousedown", (event) => {
+    if (event.detail > 1 && sequenceShowed !== applied) event.preventDefault();
+  });
+
   document.addEventListener("click", (event) => {
     // Cancelled whole: no handler, no link, no submit of the form under the pointer now.
     if (staleRepeat(event)) {
