@@ -1,6 +1,7 @@
 """What every screen's test in the real window uses: open a route as a link of the program would,
 find elements as a pupil (and a screen reader) does, by role, accessible name, label and text, never
-by styling classes or child positions, wait for a text, and read the notebook file."""
+by styling classes or child positions, wait for a text, read the question of a series or of a
+knowledge test, and read the notebook file."""
 import json
 import os
 import shutil
@@ -103,6 +104,14 @@ class ScreenTest(ProgramTest):
         """The text the screen shows, as written."""
         return self.script("return shownText(document.body);")
 
+    def double_click(self, find, pause_ms, x=0, y=0):
+        """A pupil's double click (Session.double_click) on the element find() gives; gives the
+        clicks the page noted of it (Session.watch_presses)."""
+        self.session.watch_presses()
+        self.session.presses()
+        self.session.double_click(find, pause_ms, x, y)
+        return self.session.presses()
+
     def focused_label(self):
         """The aria-label of what has the focus, or None."""
         return self.session.script("const e = document.activeElement;"
@@ -111,6 +120,63 @@ class ScreenTest(ProgramTest):
     def live_text(self):
         """The text of the screen's live region (what a screen reader announces), or None."""
         return self.script("const e = byRole('status', null)[0]; return e ? shownText(e) : null;")
+
+    # ---- the series and the knowledge test -------------------------------------------------
+
+    def question(self):
+        """[label, prompt, figure label, choices] of the question on screen, "recap" or "none": the
+        prompt is the first paragraph after the label "Question k / n", the figure and the choices
+        (plain buttons) come between the label and the outcome line."""
+        return self.script(
+            "if (byRole('dialog', null).length) return 'recap';"
+            "const label = byRole('paragraph', null).find(p => /^Question \\d+ \\/ \\d+$/.test(nameOf(p)));"
+            "if (!label) return 'none';"
+            "const outcome = byRole('status', null)[0];"
+            "const between = (e) => (label.compareDocumentPosition(e) & Node.DOCUMENT_POSITION_FOLLOWING)"
+            "  && (!outcome || (e.compareDocumentPosition(outcome) & Node.DOCUMENT_POSITION_FOLLOWING));"
+            "const prompt = byRole('paragraph', null).find(p => between(p) && nameOf(p) !== '');"
+            "const figure = byRole('img', null).find(between);"
+            "return [nameOf(label), prompt ? nameOf(prompt) : null, figure ? figure.getAttribute('aria-label') : null,"
+            "        byRole('button', null).filter(b => between(b) && b.type === 'button').map(nameOf)];")
+
+    def next_question(self, after=None):
+        """Waits for the recap or a question other than the one labelled `after`."""
+        def ready():
+            q = self.question()
+            return q if q == "recap" or (isinstance(q, list) and q[0] != after) else None
+        return wait_for(ready, what="the next question or the recap", seen=self.question)
+
+    def wait_focused(self, what):
+        """Waits for the answer field to have the focus."""
+        wait_for(lambda: self.focused_label() == "Votre réponse", what=what, seen=self.focused_label)
+
+    def run_state(self):
+        """[counter "k / n", prompt, choices] of the question on screen, "board", or None: the
+        prompt is the paragraph after the counter, the choices the buttons between the prompt and
+        "Arrêter le test"."""
+        return self.script(
+            "const texts = byRole('paragraph', null);"
+            "if (texts.some(p => nameOf(p) === 'Résultat du test')) return 'board';"
+            "const at = texts.findIndex(p => /^\\d+ \\/ \\d+$/.test(nameOf(p)));"
+            "const stop = byRole('button', 'Arrêter le test')[0];"
+            "if (at < 0 || !stop || !texts[at + 1]) return null;"
+            "const prompt = texts[at + 1];"
+            "const between = (e) => (prompt.compareDocumentPosition(e) & Node.DOCUMENT_POSITION_FOLLOWING)"
+            "  && (e.compareDocumentPosition(stop) & Node.DOCUMENT_POSITION_FOLLOWING);"
+            "return [nameOf(texts[at]), nameOf(prompt),"
+            "        byRole('button', null).filter(b => between(b) && b.type === 'button').map(nameOf)];")
+
+    def next_state(self, after):
+        """Waits for the board or a question whose counter is other than `after`."""
+        def ready():
+            state = self.run_state()
+            return state if state == "board" or (isinstance(state, list) and state[0] != after) else None
+        return wait_for(ready, what="the next question or the board", seen=self.run_state)
+
+    def board_text(self):
+        """What the result board shows (the test layout shows nothing else), or None."""
+        text = self.page_text()
+        return text if "Résultat du test" in text else None
 
     # ---- the program's files -----------------------------------------------------------------
 

@@ -218,24 +218,20 @@ class DoubleClickTest(BridgeFixture):
 
     def open(self, path, ready):
         element = self.goto(path, ready)
-        self.session.script("if (!window.__presses) { window.__presses = [];"
-                            "  window.addEventListener('click', (e) => {"
-                            "    const t = e.target.closest('.cible');"
-                            "    if (t) window.__presses.push([e.detail, (t.id || t.parentElement.id) + ' ' + t.textContent]);"
-                            "  }, true); }")
+        self.session.watch_presses()
         return element
 
     def double_click(self, css, pause):
         """Double-clicks the element; gives how many of its presses the program must hear: the
-        first, and the second only when it met what the first one was made on."""
+        first, and the second only when it met the page the first one was made on."""
         s = self.session
+        s.presses()
         s.double_click(lambda: s.find(css), pause)
-        # The driver answers once the page has handled the presses. A second press can go down on
-        # one page and up on the next, which clicks nothing.
-        presses = s.script("return window.__presses.splice(0);")
-        self.assertEqual([p[0] for p in presses], [1, 2] if pause else [1, 2][:max(1, len(presses))],
+        # A second press can go down on one page and up on the next, which clicks nothing.
+        presses = s.presses()
+        self.assertEqual([p["detail"] for p in presses], [1, 2] if pause else [1, 2][:max(1, len(presses))],
                          f"one sequence of clicks at {pause} ms")
-        return 1 + (len(presses) == 2 and presses[1][1] == presses[0][1])
+        return 1 + (len(presses) == 2 and presses[1]["same"])
 
     def count(self, css, expected, what):
         wait_for(lambda: self.session.text_of(css) == str(expected), what=what,
@@ -254,10 +250,10 @@ class DoubleClickTest(BridgeFixture):
         time.sleep(s.SEQUENCE_GAP)
         subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "--repeat", "2", "--delay", "150", "1"],
                        check=True)
-        presses = wait_for(lambda: len(s.script("return window.__presses;")) >= 2 and s.script("return window.__presses.splice(0);"),
+        presses = wait_for(lambda: len(s.script("return window.__presses;")) >= 2 and s.presses(),
                            what="the two presses of the X server")
-        self.assertEqual([p[0] for p in presses], [1, 2])
-        heard += 2 if presses[1][1] == presses[0][1] else 1
+        self.assertEqual([p["detail"] for p in presses], [1, 2])
+        heard += 1 + presses[1]["same"]
         self.count("#tours", heard, "the toggles heard after the X server's double click")
         # Enter and Space on the focused toggle act at each press.
         s.script("document.getElementById('bascule').focus();")

@@ -69,36 +69,9 @@ class SubjectRoadTest(ScreenTest):
         return self.script("return [...document.querySelectorAll('article a[href*=\"/lecon/\"]')]"
                            ".map(a => [nameOf(a), a.querySelector('svg') !== null]);")
 
-    def run_state(self):
-        """[counter "k / n", prompt, choices] of the question on screen, "board", or None: the
-        prompt is the paragraph after the counter, the choices the buttons between the prompt and
-        "Arrêter le test"."""
-        return self.script(
-            "const texts = byRole('paragraph', null);"
-            "if (texts.some(p => nameOf(p) === 'Résultat du test')) return 'board';"
-            "const at = texts.findIndex(p => /^\\d+ \\/ \\d+$/.test(nameOf(p)));"
-            "const stop = byRole('button', 'Arrêter le test')[0];"
-            "if (at < 0 || !stop || !texts[at + 1]) return null;"
-            "const prompt = texts[at + 1];"
-            "const between = (e) => (prompt.compareDocumentPosition(e) & Node.DOCUMENT_POSITION_FOLLOWING)"
-            "  && (e.compareDocumentPosition(stop) & Node.DOCUMENT_POSITION_FOLLOWING);"
-            "return [nameOf(texts[at]), nameOf(prompt),"
-            "        byRole('button', null).filter(b => between(b) && b.type === 'button').map(nameOf)];")
-
-    def next_state(self, after):
-        def ready():
-            state = self.run_state()
-            return state if state == "board" or (isinstance(state, list) and state[0] != after) else None
-        return wait_for(ready, what="the next question or the board", seen=self.run_state)
-
-    def double_click(self, name):
+    def clicks_at_once(self, name):
         """Two clicks on the button that both reach the program before it shows what follows."""
         self.script("const b = byRole('button', arguments[0])[0]; b.click(); b.click();", name)
-
-    def board_text(self):
-        """What the result board shows (the test layout shows nothing else), or None."""
-        text = self.page_text()
-        return text if "Résultat du test" in text else None
 
     # ---- the road ----------------------------------------------------------------------------
 
@@ -148,7 +121,7 @@ class SubjectRoadTest(ScreenTest):
             answer, offered = facts[prompt]
             self.assertEqual(choices, offered)
             if "double" not in given:
-                self.double_click(answer)
+                self.clicks_at_once(answer)
                 given.append("double")
             elif "skip" not in given:
                 s.click(self.by_role("button", "Je ne sais pas"))

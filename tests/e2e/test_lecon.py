@@ -22,34 +22,6 @@ class LessonRoadTest(ScreenTest):
             sheets["cm1/maths"]["CM1M-08"]["markdown"] += HOSTILE
         return self.sample_content_with("fiches.json", hostile)
 
-    # ---- helpers ------------------------------------------------------------------------------
-
-    def question(self):
-        """[label, prompt, figure label, choices] of the question on screen, "recap" or "none": the
-        prompt is the first paragraph after the label "Question k / n", the figure and the choices
-        (plain buttons) come between the label and the outcome line."""
-        return self.script(
-            "if (byRole('dialog', null).length) return 'recap';"
-            "const label = byRole('paragraph', null).find(p => /^Question \\d+ \\/ \\d+$/.test(nameOf(p)));"
-            "if (!label) return 'none';"
-            "const outcome = byRole('status', null)[0];"
-            "const between = (e) => (label.compareDocumentPosition(e) & Node.DOCUMENT_POSITION_FOLLOWING)"
-            "  && (!outcome || (e.compareDocumentPosition(outcome) & Node.DOCUMENT_POSITION_FOLLOWING));"
-            "const prompt = byRole('paragraph', null).find(p => between(p) && nameOf(p) !== '');"
-            "const figure = byRole('img', null).find(between);"
-            "return [nameOf(label), prompt ? nameOf(prompt) : null, figure ? figure.getAttribute('aria-label') : null,"
-            "        byRole('button', null).filter(b => between(b) && b.type === 'button').map(nameOf)];")
-
-    def next_question(self, after=None):
-        """Waits for the recap or a question other than the one labelled `after`."""
-        def ready():
-            q = self.question()
-            return q if q == "recap" or (isinstance(q, list) and q[0] != after) else None
-        return wait_for(ready, what="the next question or the recap", seen=self.question)
-
-    def wait_focused(self, what):
-        wait_for(lambda: self.focused_label() == "Votre réponse", what=what, seen=self.focused_label)
-
     # ---- the road -----------------------------------------------------------------------------
 
     def test_a_lesson_read_and_answered_to_its_recap_and_notebook(self):

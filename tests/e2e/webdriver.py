@@ -172,17 +172,22 @@ class Session:
     # by default) continues its sequence.
     SEQUENCE_GAP = 0.6
 
-    def double_click(self, find, pause_ms):
-        """A pointer's double click at the middle of the element find() gives, as a pupil's hand
-        makes it: two presses at one spot, pause_ms apart, the second landing on whatever the page
-        shows there by then. The driver counts them as one sequence (the click's `detail` 1, then
-        2); it begins a sequence of its own, after the last one has ended. The element is looked
-        up again when a render replaced it before the first press."""
+    def double_click(self, find, pause_ms, x=0, y=0):
+        """A pointer's double click on the element find() gives, at (x, y) from its middle, as a
+        pupil's hand makes it: two presses at one spot, pause_ms apart, the second landing on
+        whatever the page shows there by then. The driver counts them as one sequence (the click's
+        `detail` 1, then 2); it begins a sequence of its own, after the last one has ended. The
+        element is looked up again when a render replaced it before the first press."""
         press = [{"type": "pointerDown", "button": 0}, {"type": "pointerUp", "button": 0}]
         time.sleep(max(0.0, getattr(self, "_sequence_end", 0.0) + self.SEQUENCE_GAP - time.monotonic()))
 
         def presses():
-            actions = [{"type": "pointerMove", "origin": {ELEMENT: find()}, "x": 0, "y": 0, "duration": 0}, *press,
+            element = find()
+            # Brought into view first, as a pupil scrolls to what he clicks.
+            self.script("const r = arguments[0].getBoundingClientRect();"
+                        "if (r.top < 0 || r.bottom > innerHeight || r.left < 0 || r.right > innerWidth)"
+                        "  arguments[0].scrollIntoView({block: 'center', inline: 'nearest'});", {ELEMENT: element})
+            actions = [{"type": "pointerMove", "origin": {ELEMENT: element}, "x": x, "y": y, "duration": 0}, *press,
                        {"type": "pause", "duration": pause_ms}, *press]
             self.cmd("POST", "/actions", {"actions": [
                 {"type": "pointer", "id": "souris", "parameters": {"pointerType": "mouse"}, "actions": actions}]})
@@ -191,6 +196,25 @@ class Session:
         finally:
             self._sequence_end = time.monotonic()
             self.cmd("DELETE", "/actions")
+
+    def watch_presses(self):
+        """From now on the page notes each click before the program's page script hears it: its
+        `detail`, the name of the control under the pointer, and for a later click of a sequence
+        whether the page was still as at the sequence's first click."""
+        self.script("if (window.__presses) return;"
+                    "window.__presses = []; let first = null;"
+                    "addEventListener('click', (e) => {"
+                    "  const page = document.getElementById('app').innerHTML;"
+                    "  if (e.detail === 1) first = page;"
+                    "  const c = e.target.closest('button, a[href], input, summary');"
+                    "  window.__presses.push({detail: e.detail, same: e.detail > 1 ? page === first : null,"
+                    "    under: c ? (c.getAttribute('aria-label') || c.textContent.replace(/\\s+/g, ' ').trim()) : null});"
+                    "}, true);")
+
+    def presses(self):
+        """The clicks noted since the last call (watch_presses); the driver answers an action once
+        the page has handled its presses."""
+        return self.script("return window.__presses.splice(0);")
 
     def keys(self, *steps):
         """One keyboard action sequence: ("down", key) and ("up", key) steps."""
