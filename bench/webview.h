@@ -446,6 +446,10 @@ public:
 
         window_.eval("window.__bench.undo()");
         t.apply = static_cast<double>(std::stoll(wait_message("undone ").substr(7)));
+        // The floor too starts from a page whose frames are all done: with compositing, the
+        // frame of the undo is still on its way when the page reports it painted.
+        window_.eval("window.__bench.idle()");
+        wait_message("idle");
 
         made_at_ = painted_at_ = 0;
         start = now_ns();
