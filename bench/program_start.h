@@ -103,7 +103,7 @@ inline void start_pairs(benchmark::State& state, const StartVariant& variant) {
     vorla::testing::EnvVar rendering(framework::kRenderingOverride,
                                      variant.rendering ? std::optional<std::string>(variant.rendering) : std::nullopt);
     const char* floor_mode =
-        framework::rendering_for_this_machine() == framework::Rendering::Software ? "software" : "default";
+        framework::rendering_for_this_process() == framework::Rendering::Software ? "software" : "default";
     const std::vector<std::string> floor = {VORLA_FLOOR_PROGRAM, "{fd}", "{start}", floor_mode};
     const std::vector<std::string> ours = {self_path(), "--child", "{fd}", "{start}",
                                            variant.head == Head::Whole ? "whole" : "bare", variant.screen};
