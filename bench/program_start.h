@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -91,7 +92,7 @@ inline bool is_child(int argc, char** argv) { return argc == 6 && std::strcmp(ar
 struct StartVariant {
     Head head = Head::Whole;
     std::string screen;                 // the child's name of what it shows
-    const char* rendering = nullptr;    // VORLA_GL for both processes, or the machine's choice
+    const char* rendering = nullptr;    // VORLA_GL for both processes, or the benchmark's own
     bool goal = true;                   // the program's own start (not a comparison)
 };
 
@@ -100,10 +101,11 @@ struct StartVariant {
 // the start) and the floor's (to main, GTK started, view made).
 inline void start_pairs(benchmark::State& state, const StartVariant& variant) {
     CachedContent cached;
-    vorla::testing::EnvVar rendering(framework::kRenderingOverride,
-                                     variant.rendering ? std::optional<std::string>(variant.rendering) : std::nullopt);
+    // The benchmark's own environment chooses the mode unless the variant names one.
+    std::optional<vorla::testing::EnvVar> rendering;
+    if (variant.rendering) rendering.emplace(framework::kRenderingOverride, variant.rendering);
     const char* floor_mode =
-        framework::rendering_for_this_machine() == framework::Rendering::Software ? "software" : "default";
+        framework::rendering_for_this_process() == framework::Rendering::Software ? "software" : "default";
     const std::vector<std::string> floor = {VORLA_FLOOR_PROGRAM, "{fd}", "{start}", floor_mode};
     const std::vector<std::string> ours = {self_path(), "--child", "{fd}", "{start}",
                                            variant.head == Head::Whole ? "whole" : "bare", variant.screen};

@@ -204,10 +204,11 @@ inline void on_painted(WebKitWebView* view, const std::string& selector, std::fu
 // ---- The window ---------------------------------------------------------------------------------
 
 // The page's side of the floor (see the top of this file), run once the bridge is there. Posts to
-// "bench": "idle" after the next frame; "painted G" after the frame following update G of an
-// action; "undone" once the page is back as it was before the action and painted; "floor 1" when
-// the floor made its change ("floor 0" when an update came between and the sample is spoiled),
-// "floor-painted" after its frame.
+// "bench": "idle" once the frames under way are done (with compositing, a frame the page has
+// painted is still composited until the next one begins); "painted G" after the frame following
+// update G of an action; "undone" once the page is back as it was before the action and painted;
+// "floor 1" when the floor made its change ("floor 0" when an update came between and the sample
+// is spoiled), "floor-painted" after its frame.
 constexpr const char* kFloorScript = R"(window.__bench = (() => {
   const post = (text) => window.webkit.messageHandlers.bench.postMessage(text);
   const app = document.getElementById("app");
@@ -313,7 +314,7 @@ constexpr const char* kFloorScript = R"(window.__bench = (() => {
       afterPaint(() => post("undone " + Math.round(applyMs * 1000)));
     },
     floor: () => { armed = true; },
-    idle: () => afterPaint(() => post("idle")),
+    idle: () => requestAnimationFrame(() => afterPaint(() => post("idle"))),
   };
 })();)";
 
@@ -446,6 +447,10 @@ public:
 
         window_.eval("window.__bench.undo()");
         t.apply = static_cast<double>(std::stoll(wait_message("undone ").substr(7)));
+        // The floor too starts from a page whose frames are all done: with compositing, the
+        // frame of the undo is still on its way when the page reports it painted.
+        window_.eval("window.__bench.idle()");
+        wait_message("idle");
 
         made_at_ = painted_at_ = 0;
         start = now_ns();

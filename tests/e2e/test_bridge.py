@@ -36,10 +36,6 @@ class BridgeFixture(ProgramTest):
                     f'printf "%s\\n" "$@" >> "{self.opened}"\n')
         os.chmod(opener, stat.S_IRWXU)
         env["PATH"] = bin_dir + os.pathsep + env["PATH"]
-        # The window draws as on a machine without a GPU, with GL set aside for GTK and the view.
-        env["VORLA_GL"] = "software"
-        env.pop("GDK_GL", None)
-        env.pop("WEBKIT_DISABLE_COMPOSITING_MODE", None)
         assets = os.path.join(os.path.dirname(os.environ["VORLA_E2E_PROGRAM"]), "assets")
         os.makedirs(assets, exist_ok=True)
         for folder in (assets, self.home):
@@ -68,6 +64,29 @@ class BridgeFixture(ProgramTest):
 
     def echo(self):
         return self.session.text_of("#echo")
+
+
+class SoftwareBridgeTest(BridgeFixture):
+    """The window in the mode that sets GL aside for GTK and the view through the environment."""
+
+    def prepare(self, env):
+        super().prepare(env)
+        env["VORLA_GL"] = "software"
+        env.pop("GDK_GL", None)
+        env.pop("WEBKIT_DISABLE_COMPOSITING_MODE", None)
+
+    def test_links_route_inside_or_open_in_the_system_browser(self):
+        s = self.session
+        s.click(s.wait_find("#dehors"))
+        wait_for(lambda: os.path.exists(self.opened) and os.path.getsize(self.opened) > 0, what="the system browser")
+        with open(self.opened) as f:
+            self.assertEqual(f.read(), "https://example.org/page\n")
+        with open(self.opener_gl) as f:
+            self.assertEqual(f.read(), "unset unset\n", "the browser chooses its own rendering")
+        self.assertEqual(s.cmd("GET", "/url"), "vorla://app/", "the view stayed on the program's page")
+        s.click(s.find("#interne"))
+        wait_for(lambda: s.text_of("#titre") == "Autre page", what="the internal link")
+        self.assertEqual(s.cmd("GET", "/url"), "vorla://app/")
 
 
 class BridgeTest(BridgeFixture):
@@ -172,19 +191,6 @@ class BridgeTest(BridgeFixture):
         wait_for(lambda: s.text_of("#compte") == "1", what="the click after the odd messages")
         self.assertEqual(s.text_of("#titre"), "Essai", "no odd link was followed")
         self.assertFalse(os.path.exists(self.opened), "nothing was handed to the system")
-
-    def test_links_route_inside_or_open_in_the_system_browser(self):
-        s = self.session
-        s.click(s.wait_find("#dehors"))
-        wait_for(lambda: os.path.exists(self.opened) and os.path.getsize(self.opened) > 0, what="the system browser")
-        with open(self.opened) as f:
-            self.assertEqual(f.read(), "https://example.org/page\n")
-        with open(self.opener_gl) as f:
-            self.assertEqual(f.read(), "unset unset\n", "the browser chooses its own rendering")
-        self.assertEqual(s.cmd("GET", "/url"), "vorla://app/", "the view stayed on the program's page")
-        s.click(s.find("#interne"))
-        wait_for(lambda: s.text_of("#titre") == "Autre page", what="the internal link")
-        self.assertEqual(s.cmd("GET", "/url"), "vorla://app/")
 
     def test_assets_come_from_the_folder_beside_the_program(self):
         s = self.session

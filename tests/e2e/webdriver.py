@@ -222,10 +222,10 @@ class Session:
         self.cmd("POST", "/actions", {"actions": [{"type": "key", "id": "clavier", "actions": actions}]})
 
     def screenshot(self, path):
-        # Without compositing (the program's rendering where no GPU is present) the driver takes
-        # its picture at the page's next paint, which a still page never makes: a transparent
-        # pixel moving at every frame keeps the page painting until the picture is taken, and
-        # leaves the picture as it was.
+        # Without compositing (VORLA_GL=software) the driver takes its picture at the page's next
+        # paint, which a still page never makes: a transparent pixel moving at every frame keeps
+        # the page painting until the picture is taken, in either mode, and leaves the picture as
+        # it was.
         self.script("const d = document.createElement('div'); d.id = '__painting';"
                     "d.style.cssText = 'position:fixed;left:0;top:0;width:1px;height:1px;pointer-events:none';"
                     "document.body.appendChild(d);"
