@@ -52,17 +52,15 @@
   // sequence (`detail` counts them, at one spot) act only while the page shows what it showed at
   // the sequence's first click. A key's activation (detail 0) and a single click always act.
   let sequenceShowed = -1;
-  const staleRepeat = (event) => {
-    if (event.detail === 1) sequenceShowed = applied;
-    return event.detail > 1 && sequenceShowed !== applied;
-  };
+  const staleRepeat = (event) => event.detail > 1 && sequenceShowed !== applied;
 
   // Nor does its press take the focus from the field the new page gave it.
   document.addEventListener("mousedown", (event) => {
-    if (event.detail > 1 && sequenceShowed !== applied) event.preventDefault();
+    if (staleRepeat(event)) event.preventDefault();
   });
 
   document.addEventListener("click", (event) => {
+    if (event.detail === 1) sequenceShowed = applied;
     // Cancelled whole: no handler, no link, no submit of the form under the pointer now.
     if (staleRepeat(event)) {
       event.preventDefault();
