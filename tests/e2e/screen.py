@@ -104,14 +104,6 @@ class ScreenTest(ProgramTest):
         """The text the screen shows, as written."""
         return self.script("return shownText(document.body);")
 
-    def double_click(self, find, pause_ms, x=0, y=0):
-        """A pupil's double click (Session.double_click) on the element find() gives; gives the
-        clicks the page noted of it (Session.watch_presses)."""
-        self.session.watch_presses()
-        self.session.presses()
-        self.session.double_click(find, pause_ms, x, y)
-        return self.session.presses()
-
     def focused_label(self):
         """The aria-label of what has the focus, or None."""
         return self.session.script("const e = document.activeElement;"

@@ -16,11 +16,10 @@ import urllib.request
 import test_lecon
 from screen import ScreenTest
 from test_curriculum import sciences_facts, speed_answer
-from webdriver import ELEMENT, wait_for
+from webdriver import ELEMENT, ENTER, wait_for
 
 AXE = os.environ.get("VORLA_AXE", "")
 TAGS = ["wcag2a", "wcag2aa", "wcag21a", "wcag21aa", "wcag22aa"]
-ENTER = "\ue007"
 TAB = "\ue004"
 UP = "\ue013"
 LESSON = "/classe/cm1/maths/lecon/CM1M-08"

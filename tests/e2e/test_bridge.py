@@ -7,9 +7,7 @@ import time
 import unittest
 import zlib
 
-from webdriver import ProgramTest, wait_for
-
-ENTER = "\ue007"
+from webdriver import ENTER, PAUSES, SPACE, ProgramTest, second_met_first, wait_for
 
 
 def tiny_png():
@@ -208,36 +206,21 @@ class BridgeTest(BridgeFixture):
                          [2, 0, 0, 0, 0, 0, 0, 0, 0, 0])
 
 
-# Pauses between the two presses of a double click: at 0 the second press comes before the page
-# has changed, from 80 on (a hand's double click is 100-400 ms) after, on a quiet machine.
-PAUSES = (0, 80, 150, 300)
-ALT = "\ue00a"
-LEFT = "\ue012"
-SPACE = "\ue00d"
-
-
 class DoubleClickTest(BridgeFixture):
     """A pointer's double click on the pages of e2e_page.cpp whose control, once clicked, gives way
     to another under the pointer: the second press acts only while the page shows what the first
     press was made on. Each case notes what lay under the pointer at each press (before the page's
     own listener hears it), so that it knows which of the two the program must hear."""
 
-    def open(self, path, ready):
-        element = self.goto(path, ready)
-        self.session.watch_presses()
-        return element
-
     def double_click(self, css, pause):
         """Double-clicks the element; gives how many of its presses the program must hear: the
         first, and the second only when it met the page the first one was made on."""
         s = self.session
-        s.presses()
-        s.double_click(lambda: s.find(css), pause)
+        presses = s.double_click(lambda: s.find(css), pause)
         # A second press can go down on one page and up on the next, which clicks nothing.
-        presses = s.presses()
         self.assertEqual([p["detail"] for p in presses], [1, 2] if pause else [1, 2][:max(1, len(presses))],
                          f"one sequence of clicks at {pause} ms")
-        return 1 + (len(presses) == 2 and presses[1]["same"])
+        return 1 + second_met_first(presses)
 
     def count(self, css, expected, what):
         wait_for(lambda: self.session.text_of(css) == str(expected), what=what,
@@ -245,7 +228,7 @@ class DoubleClickTest(BridgeFixture):
 
     def test_a_toggle_double_clicked_toggles_once_and_keys_act_at_each_press(self):
         s = self.session
-        self.open("/double/bascule", "#bascule")
+        self.goto("/double/bascule", "#bascule")
         heard = 0
         for pause in PAUSES:
             heard += self.double_click("#bascule", pause)
@@ -259,7 +242,7 @@ class DoubleClickTest(BridgeFixture):
         presses = wait_for(lambda: len(s.script("return window.__presses;")) >= 2 and s.presses(),
                            what="the two presses of the X server")
         self.assertEqual([p["detail"] for p in presses], [1, 2])
-        heard += 1 + presses[1]["same"]
+        heard += 1 + second_met_first(presses)
         self.count("#tours", heard, "the toggles heard after the X server's double click")
         # Enter and Space on the focused toggle act at each press.
         s.script("document.getElementById('bascule').focus();")
@@ -270,7 +253,7 @@ class DoubleClickTest(BridgeFixture):
 
     def test_a_control_that_changes_nothing_hears_both_clicks(self):
         s = self.session
-        self.open("/double/rien", "#rien")
+        self.goto("/double/rien", "#rien")
         for i, pause in enumerate(PAUSES):
             self.assertEqual(self.double_click("#rien", pause), 2, "the page stayed as it was")
             s.click(s.find("#voir"))
@@ -278,20 +261,20 @@ class DoubleClickTest(BridgeFixture):
 
     def test_a_link_double_clicked_never_reaches_the_button_the_next_page_puts_there(self):
         s = self.session
-        self.open("/double/lien", "#lien")
+        self.goto("/double/lien", "#lien")
         for pause in PAUSES:
             # Whether the second press met the link again or the next page's button, the program
             # opens the page once and the button is never pressed.
             self.double_click("#lien", pause)
             self.count("#ici", "Ici 0", f"the page opened by a double click at {pause} ms")
-            s.keys(("down", ALT), ("down", LEFT), ("up", LEFT), ("up", ALT))
+            s.back()
             s.wait_find("#lien")
-        s.keys(("down", ALT), ("down", LEFT), ("up", LEFT), ("up", ALT))
+        s.back()
         wait_for(lambda: s.text_of("#titre") == "Essai", what="one entry in the history per page opened")
 
     def test_a_submit_double_clicked_sends_once_and_never_the_form_that_replaced_it(self):
         s = self.session
-        self.open("/double/envoi", "#envoi-0")
+        self.goto("/double/envoi", "#envoi-0")
         sent = 0
         for pause in PAUSES:
             sent += self.double_click(f"#envoi-{sent} button", pause)

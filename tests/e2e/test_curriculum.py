@@ -8,11 +8,8 @@ import re
 import unittest
 
 from screen import ScreenTest
-from webdriver import SOURCE, wait_for
+from webdriver import ENTER, SOURCE, wait_for
 
-ENTER = "\ue007"
-ALT = "\ue00a"
-LEFT = "\ue012"
 SCIENCES = ("Collège", "6e", "Sciences et technologie")
 TEST_KEY = "6e/sciences/test/all"
 
@@ -59,9 +56,6 @@ class SubjectRoadTest(ScreenTest):
         return wait_for(lambda: next((h for h in self.names("heading") if h.startswith(title + " — les ")), None),
                         what=f"the listing of {title}", seen=lambda: self.names("heading"))
 
-    def back(self):
-        self.session.keys(("down", ALT), ("down", LEFT), ("up", LEFT), ("up", ALT))
-
     # ---- reading -----------------------------------------------------------------------------
 
     def rows(self):
@@ -89,7 +83,7 @@ class SubjectRoadTest(ScreenTest):
         # A row opens its lesson; Back returns to the listing.
         s.click(self.by_role("link", "6S-01Les états de l'eau"))
         self.wait_role("heading", "Les états de l'eau")
-        self.back()
+        self.session.back()
         self.wait_listing(title)
 
         # The whole-subject test: a typed answer by Enter, a choice double-clicked, one "Je ne sais
@@ -175,7 +169,7 @@ class SubjectRoadTest(ScreenTest):
         self.assertIn("À revoir — 4 leçons", board)
         s.click(self.by_role("button", "6S-03Mélanges et solutions"))
         self.wait_role("heading", "Mélanges et solutions")
-        self.back()
+        self.session.back()
         self.wait_listing(title)
         self.assertIsNone(self.board_text())
         attempts = wait_for(lambda: len(self.notebook()["attempts"][TEST_KEY]) == 2 and self.notebook()["attempts"][TEST_KEY],
@@ -213,7 +207,7 @@ class SubjectRoadTest(ScreenTest):
         self.open_route("/classe/cm1/inconnue")
         self.wait_role("heading", "Classe de CM1")
         self.assertFalse(any(h.startswith("Mathématiques — les ") for h in self.names("heading")))
-        self.back()
+        self.session.back()
         self.wait_listing("Mathématiques")
 
 

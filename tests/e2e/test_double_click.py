@@ -11,15 +11,8 @@ import unittest
 
 from screen import ScreenTest
 from test_curriculum import TEST_KEY, sciences_facts, speed_answer
-from webdriver import ELEMENT, SOURCE, wait_for
+from webdriver import ELEMENT, ENTER, PAUSES, SOURCE, SPACE, second_met_first, wait_for
 
-# Between the two presses: at 0 the second one can come before the page has changed; from 80 on
-# (a hand's double click takes 100 to 400 ms) it comes after, on a quiet machine.
-PAUSES = (0, 80, 150, 300)
-ENTER = "\ue007"
-SPACE = "\ue00d"
-ALT = "\ue00a"
-LEFT = "\ue012"
 SUBJECT = "/classe/6e/sciences"
 LESSON = "/classe/6e/sciences/lecon/6S-01"
 LESSON_KEY = "6e/sciences/lesson/6S-01"
@@ -34,16 +27,7 @@ def sciences_lessons():
     return {fact["prompt"]: codes[bank] for bank, facts in banks.items() for fact in facts}
 
 
-def second_met_first(presses):
-    """Whether the second press of a double click clicked on the page its first one was made on.
-    A second press can also go down on one page and up on the next, which clicks nothing."""
-    return len(presses) == 2 and presses[1]["same"]
-
-
 class DoubleClickTest(ScreenTest):
-    def back(self):
-        self.session.keys(("down", ALT), ("down", LEFT), ("up", LEFT), ("up", ALT))
-
     def button(self, name):
         return lambda: self.by_role("button", name)
 
@@ -54,7 +38,7 @@ class DoubleClickTest(ScreenTest):
         for run, pause in enumerate(PAUSES):
             self.open_route(SUBJECT)
             self.wait_role("button", "Test de connaissances")
-            self.double_click(self.button("Test de connaissances"), pause)
+            s.double_click(self.button("Test de connaissances"), pause)
             counter, right = None, []
             while (state := self.next_state(counter)) != "board":
                 counter, prompt, choices = state
@@ -66,7 +50,7 @@ class DoubleClickTest(ScreenTest):
                     s.type(self.by_label("Votre réponse"), typed)
                     wait_for(lambda: self.script("const b = byRole('button', 'Valider')[0];"
                                                  "return b && !b.disabled;"), what="Valider enabled")
-                    self.double_click(self.button("Valider"), pause, x=20, y=-15)
+                    s.double_click(self.button("Valider"), pause, x=20, y=-15)
                     right.append(("6S-02", True))
                 elif run == len(PAUSES) - 1 and len(right) < 2:
                     # A keyboard pupil: each press of Enter, then of Space, on "Je ne sais pas".
@@ -75,13 +59,13 @@ class DoubleClickTest(ScreenTest):
                     s.keys(("down", key), ("up", key))
                     right.append((lessons[prompt], False))
                 elif len(right) % 2 == 0:
-                    self.double_click(self.button("Je ne sais pas"), pause)
+                    s.double_click(self.button("Je ne sais pas"), pause)
                     right.append((lessons[prompt], False))
                 else:
                     # The middle choice, under which the next question's middle choice comes.
                     answer, _ = facts[prompt]
                     middle = choices[len(choices) // 2]
-                    self.double_click(self.button(middle), pause)
+                    s.double_click(self.button(middle), pause)
                     right.append((lessons[prompt], middle == answer))
             self.assertEqual(len(right), 4)
             good = sum(r for _, r in right)
@@ -111,7 +95,7 @@ class DoubleClickTest(ScreenTest):
             self.open_route(LESSON)
             self.wait_role("heading", "Les états de l'eau")
             self.wait_role("button", "Commencer la leçon")
-            presses = self.double_click(self.button("Commencer la leçon"), pause)
+            presses = s.double_click(self.button("Commencer la leçon"), pause)
             label, prompt, _, choices = self.next_question()
             self.assertTrue(label.startswith("Question 1 / "), label)
             total = int(label.split(" / ")[1])
@@ -134,12 +118,12 @@ class DoubleClickTest(ScreenTest):
                      what=f"series {run + 1} in the notebook file", seen=self.recorded)
 
             # The recap's next lesson opens once, and nothing there is started.
-            self.double_click(lambda: self.by_role("button", "Leçon suivante", within=self.by_role("dialog")), pause)
+            s.double_click(lambda: self.by_role("button", "Leçon suivante", within=self.by_role("dialog")), pause)
             self.wait_role("heading", "Mélanges et solutions")
             self.assertIsNone(self.by_role("dialog"))
             self.assertEqual(self.question(), "none", "no series started on the next lesson")
             self.assertIsNotNone(self.by_role("button", "Commencer la leçon"))
-            self.back()
+            s.back()
             self.wait_role("heading", "Les états de l'eau")
         self.assertEqual(self.recorded()["attempts"], {LESSON_KEY: results}, "nothing else was recorded")
 
@@ -149,7 +133,7 @@ class DoubleClickTest(ScreenTest):
         extra = 0
         for known, pause in enumerate(PAUSES, 1):
             self.wait_text(f"Passage {known} — ")
-            presses = self.double_click(self.button("Je le sais"), pause)
+            presses = self.session.double_click(self.button("Je le sais"), pause)
             self.wait_text(f"{known}/4 passages")
             # The last passage's second press on the same page records the text once more, as
             # each later "Je le sais" does; it declares no other passage.
@@ -170,7 +154,7 @@ class DoubleClickTest(ScreenTest):
         for find, state in toggles:
             turned = False
             for pause in PAUSES:
-                self.double_click(find, pause)
+                self.session.double_click(find, pause)
                 turned = not turned
                 wait_for(lambda: self.session.script("return arguments[0].getAttribute(arguments[1]);",
                                                      {ELEMENT: find()}, state)

@@ -7,8 +7,6 @@ from screen import ScreenTest
 from webdriver import ELEMENT, wait_for
 
 CORBEAU = "cm1/francais/recitation/le-corbeau-et-le-renard"
-ALT = "\ue00a"
-LEFT = "\ue012"
 
 
 class WayIn(ScreenTest):
@@ -38,9 +36,6 @@ class WayIn(ScreenTest):
                  what="the transitions ended")
         self.settle_page()
         self.save_screenshot(name)
-
-    def back(self):
-        self.session.keys(("down", ALT), ("down", LEFT), ("up", LEFT), ("up", ALT))
 
 
 class WayInRoadTest(WayIn):
@@ -107,7 +102,7 @@ class WayInRoadTest(WayIn):
         self.shot("classe-matiere-ouverte")
         s.click(open_link)
         wait_for(lambda: self.by_role("heading", "Classe de CM1") is None, what="the subject route in place of the class")
-        self.back()
+        self.session.back()
         self.wait_role("heading", "Classe de CM1")
 
         # A recitation card opens the text.
@@ -162,7 +157,7 @@ class WayInRoadTest(WayIn):
         self.wait_role("heading", "Les écoles")
         self.shot("classe-inconnue-hall")
         # The unknown class left no entry: back returns to the class shown before it.
-        self.back()
+        self.session.back()
         self.wait_role("heading", "Classe de CE1")
 
 

@@ -6,11 +6,10 @@ import time
 import unittest
 
 from screen import ScreenTest
-from webdriver import wait_for
+from webdriver import ENTER, wait_for
 
 AREA = "/classe/cm1/maths/lecon/CM1M-08"
 SCALES = "/classe/5e/maths/lecon/D1-01"
-ENTER = "\ue007"
 # Content that must never run: a script and an event handler inside a lesson sheet.
 HOSTILE = ('\n<script>document.body.dataset.ran = "script";</script>\n\n'
            '<img id="piege-fiche" src="/absent.png" onerror="document.body.dataset.ran = \'image\'">\n')

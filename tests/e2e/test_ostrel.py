@@ -9,9 +9,8 @@ import time
 import urllib.request
 
 from screen import ScreenTest
-from webdriver import ELEMENT, reserve_port, wait_for
+from webdriver import ELEMENT, ENTER, reserve_port, wait_for
 
-ENTER = "\ue007"
 TITLE = "Brimo Vorla 1.0.57"
 LESSON = "/classe/cm1/maths/lecon/CM1M-08"
 LESSON_TITLE = "L'aire du rectangle"

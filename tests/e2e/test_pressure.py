@@ -3,8 +3,8 @@ or hold content that acts like the program: no pupil action lost or misrouted.""
 import time
 import unittest
 
-from test_bridge import ENTER, BridgeFixture
-from webdriver import wait_for
+from test_bridge import BridgeFixture
+from webdriver import ENTER, wait_for
 
 
 class PressureTest(BridgeFixture):

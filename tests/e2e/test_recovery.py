@@ -8,9 +8,6 @@ import unittest
 from test_bridge import BridgeFixture
 from webdriver import wait_for
 
-ALT = "\ue00a"
-LEFT = "\ue012"
-
 
 class RecoveryTest(BridgeFixture):
     def test_an_opened_sheet_stays_open_when_a_figure_appears_before_it(self):
@@ -28,7 +25,7 @@ class RecoveryTest(BridgeFixture):
         s = self.session
         s.click(s.wait_find("#interne"))
         wait_for(lambda: s.text_of("#titre") == "Autre page", what="the other page")
-        s.keys(("down", ALT), ("down", LEFT), ("up", LEFT), ("up", ALT))
+        s.back()
         wait_for(lambda: s.text_of("#titre") == "Essai", what="back by Alt+Left")
         s.click(s.find("#interne"))
         wait_for(lambda: s.text_of("#titre") == "Autre page", what="the other page again")

@@ -20,6 +20,15 @@ import urllib.request
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.normpath(os.path.join(HERE, "..", ".."))
 ELEMENT = "element-6066-11e4-a52e-4f735466cecf"
+# WebDriver's codes of the keys the tests press.
+ENTER = "\ue007"
+SPACE = "\ue00d"
+ALT = "\ue00a"
+LEFT = "\ue012"
+# Pauses between the two presses of a double click: at 0 the second press can come before the page
+# has changed; from 80 on (a hand's double click takes 100 to 400 ms) it comes after, on a quiet
+# machine.
+PAUSES = (0, 80, 150, 300)
 
 
 class WebDriverError(Exception):
@@ -177,7 +186,10 @@ class Session:
         pupil's hand makes it: two presses at one spot, pause_ms apart, the second landing on
         whatever the page shows there by then. The driver counts them as one sequence (the click's
         `detail` 1, then 2); it begins a sequence of its own, after the last one has ended. The
-        element is looked up again when a render replaced it before the first press."""
+        element is looked up again when a render replaced it before the first press. Gives the
+        clicks the page noted of it (watch_presses)."""
+        self.watch_presses()
+        self.presses()
         press = [{"type": "pointerDown", "button": 0}, {"type": "pointerUp", "button": 0}]
         time.sleep(max(0.0, getattr(self, "_sequence_end", 0.0) + self.SEQUENCE_GAP - time.monotonic()))
 
@@ -196,6 +208,7 @@ class Session:
         finally:
             self._sequence_end = time.monotonic()
             self.cmd("DELETE", "/actions")
+        return self.presses()
 
     def watch_presses(self):
         """From now on the page notes each click before the program's page script hears it: its
@@ -215,6 +228,10 @@ class Session:
         """The clicks noted since the last call (watch_presses); the driver answers an action once
         the page has handled its presses."""
         return self.script("return window.__presses.splice(0);")
+
+    def back(self):
+        """Alt+Left: the window's history back."""
+        self.keys(("down", ALT), ("down", LEFT), ("up", LEFT), ("up", ALT))
 
     def keys(self, *steps):
         """One keyboard action sequence: ("down", key) and ("up", key) steps."""
@@ -240,6 +257,13 @@ class Session:
         with open(path, "wb") as f:
             f.write(data)
         return data
+
+
+def second_met_first(presses):
+    """Whether the second press of a double click (Session.double_click) clicked on the page its
+    first one was made on. A second press can also go down on one page and up on the next, which
+    clicks nothing."""
+    return len(presses) == 2 and presses[1]["same"]
 
 
 class ProgramTest(unittest.TestCase):
