@@ -56,12 +56,6 @@ struct RecitationHarness : ScreenHarness {
         const bool done = std::find(c.done.begin(), c.done.end(), key) != c.done.end();
         return std::to_string(attempts(key).size()) + (done ? " tentative(s), fait" : " tentative(s)");
     }
-    // Two clicks that both reach the program before it renders again.
-    void double_click(const Found& el) {
-        for (int i = 0; i < 2; ++i)
-            d.runtime().dispatch(framework::PageEvent{.kind = framework::PageEvent::Kind::Click, .handler = el.click_handler});
-        d.run_until_idle();
-    }
 };
 
 struct RecitationTest : ::testing::Test, RecitationHarness {};
