@@ -47,43 +47,95 @@
 
   // --- events -------------------------------------------------------------------------------
 
-  // A pointer's double click is two presses a few hundred milliseconds apart, and the page the
-  // first one brought is painted long before the second: the second and later clicks of one
-  // sequence (`detail` counts them, at one spot) act only while the page shows what it showed at
-  // the sequence's first click. A key's activation (detail 0) and a single click always act.
-  let sequenceShowed = -1;
-  const staleRepeat = (event) => event.detail > 1 && sequenceShowed !== applied;
+  // One rule for every gesture: it acts only on what the pupil was shown when it began, at a
+  // pointer's press or a key's first press.
+  // - Its click acts only on the control it was pressed on, still showing what it showed then (its
+  //   markup, handler names aside: an update elsewhere, or a render that leaves the control as it
+  //   was, does not swallow it), and through the handler the control named then, which the
+  //   program keeps callable ("press"): a handler is bound to what its render showed, so a
+  //   look-alike control of the next question is not answered by a press made before it came.
+  // - The later clicks of a pointer's sequence (`detail` counts presses at one spot) act only
+  //   while the page shows what it showed at the first press: a double click's second press
+  //   comes after the page its first one brought is painted.
+  // - A held key's repeats never act (a held Enter would activate whatever the focus stays on,
+  //   page after page); typing is untouched.
+  // A click of no gesture (a script's, or an assistive tool's) acts as it comes.
+  const ACTIONABLE = "a[href], button, input, select, textarea, summary, label, [data-on-click]";
+  const HANDLERS = ["data-on-click", "data-on-input", "data-on-submit"];
+  const elementOf = (node) => (node instanceof Element ? node : node && node.parentElement);
+  const controlOf = (el) => el.closest(ACTIONABLE);
+  const lookOf = (control) => {
+    const copy = control.cloneNode(true);
+    for (const el of [copy, ...copy.querySelectorAll("[data-on-click], [data-on-input], [data-on-submit]")])
+      for (const name of HANDLERS) el.removeAttribute(name);
+    return copy.outerHTML;
+  };
+  // The handler a click on `el` names: a program link's own, else the nearest click handler's.
+  const clickHandlerOf = (el) => {
+    const link = el.closest("a[href]");
+    const handler = link ? (handlerOf(link, "data-on-click") === link ? link : null) : handlerOf(el, "data-on-click");
+    return handler ? handler.getAttribute("data-on-click") : "";
+  };
 
-  // Nor does its press take the focus from the field the new page gave it.
+  let gesture = null;  // {key, control, look, handler, showed, clicks}
+  const begin = (el, key) => {
+    const control = controlOf(el);
+    const handler = clickHandlerOf(el);
+    gesture = { key, control, look: control && lookOf(control), handler, showed: applied, clicks: 0 };
+    if (handler) post({ kind: "press", handler });
+  };
+  // The handler a click acts through, or null when its gesture no longer holds.
+  const through = (event, el) => {
+    const g = gesture;
+    if (event.detail === 0) {
+      // A key's activation; Space's comes at its release, which can outlast the page.
+      if (!g || g.key === null || g.control !== controlOf(el)) return clickHandlerOf(el);
+      gesture = null;
+      return lookOf(g.control) === g.look ? g.handler : null;
+    }
+    if (!g || g.key !== null || event.detail !== g.clicks + 1) return null;
+    g.clicks = event.detail;
+    if (event.detail > 1 && g.showed !== applied) return null;
+    const control = controlOf(el);
+    if (control !== g.control || (control && lookOf(control) !== g.look)) return null;
+    return g.handler;
+  };
+
   document.addEventListener("mousedown", (event) => {
-    if (staleRepeat(event)) event.preventDefault();
+    if (event.button !== 0) return;
+    const el = elementOf(event.target);
+    if (event.detail <= 1) {
+      if (el) begin(el, null);
+      else gesture = null;
+      return;
+    }
+    // A later press of a sequence whose page has changed does not take the focus from the field
+    // the new page gave either.
+    if (!gesture || gesture.key !== null || gesture.showed !== applied) event.preventDefault();
   });
 
   document.addEventListener("click", (event) => {
-    if (event.detail === 1) sequenceShowed = applied;
+    const target = elementOf(event.target);
+    const handler = target ? through(event, target) : null;
     // Cancelled whole: no handler, no link, no submit of the form under the pointer now.
-    if (staleRepeat(event)) {
+    if (handler === null) {
       event.preventDefault();
       return;
     }
-    const target = event.target instanceof Element ? event.target : event.target.parentElement;
-    if (!target) return;
     const link = target.closest("a[href]");
     if (link) {
       const href = link.getAttribute("href");
       if (href.startsWith("/") && !href.startsWith("//")) {
         event.preventDefault();
         // A link of the program may carry a click handler of its own, called as it is followed.
-        const own = handlerOf(link, "data-on-click") === link ? link.getAttribute("data-on-click") : "";
-        post({ kind: "link", href, handler: own });
+        post({ kind: "link", href, handler });
         return;
       }
       // http, https and mailto go on to the navigation policy, which hands them to the system.
       if (!/^(https?|mailto):/i.test(href)) event.preventDefault();
       return;
     }
-    const handler = handlerOf(target, "data-on-click");
-    if (handler) post({ kind: "click", handler: handler.getAttribute("data-on-click") });
+    if (handler) post({ kind: "click", handler });
   });
 
   const fieldValue = (field) => (isToggle(field) ? (field.checked ? String(field.value) : "") : String(field.value ?? ""));
@@ -124,11 +176,22 @@
   const textLike = (el) =>
     el instanceof HTMLInputElement &&
     !["button", "submit", "reset", "checkbox", "radio", "file", "image", "hidden", "range", "color"].includes(el.type);
+  // What typing goes into: a held key repeats there as it always does (Enter only where it types).
+  const typesText = (el, key) =>
+    el instanceof HTMLTextAreaElement || el.isContentEditable === true || (key === " " && textLike(el));
   document.addEventListener("keydown", (event) => {
     if (event.key === "ArrowLeft" && event.altKey && !event.ctrlKey && !event.metaKey && !event.shiftKey) {
       event.preventDefault();
       post({ kind: "back" });
       return;
+    }
+    const el = elementOf(event.target);
+    if ((event.key === "Enter" || event.key === " ") && el && !event.isComposing) {
+      if (event.repeat) {
+        if (!typesText(el, event.key)) event.preventDefault();
+        return;
+      }
+      if (!typesText(el, " ")) begin(el, event.code);
     }
     // Enter in a text field submits its form even while a render not yet applied keeps the
     // default button disabled: the program's handler decides.
@@ -143,6 +206,11 @@
       (el) => (el instanceof HTMLButtonElement || el instanceof HTMLInputElement) && el.type === "submit" && !rawAround(el));
     event.preventDefault();
     postSubmit(form, button && !button.disabled ? button : null);
+  });
+  document.addEventListener("keyup", (event) => {
+    const g = gesture;
+    // Space acts in the default action of its release: the gesture ends after it.
+    if (g && g.key === event.code) setTimeout(() => gesture === g && (gesture = null));
   });
 
   // --- the morph ----------------------------------------------------------------------------

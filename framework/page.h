@@ -53,10 +53,12 @@ struct PageUpdate {
 //  - Failed: update `generation` could not be applied; the page needs a whole update.
 //  - Reloaded: the page (re)started empty and needs a whole update.
 //  - Back: the pupil asked the window to go back (Alt+Left, the mouse's back button).
+//  - Press: a gesture began on a control naming `handler`; its click, which may come after the
+//    page has moved on, acts through that handler.
 struct PageEvent {
-    enum class Kind { Click, Input, Submit, Link, Applied, Failed, Reloaded, Back };
+    enum class Kind { Click, Input, Submit, Link, Applied, Failed, Reloaded, Back, Press };
     Kind kind = Kind::Click;
-    std::string handler{};  // handler id (Click, Input, Submit; Link: the link's own click handler, if any)
+    std::string handler{};  // handler id (Click, Input, Submit, Press; Link: the link's own click handler, if any)
     std::string value{};    // Input: the field's whole value
     std::vector<std::pair<std::string, std::string>> form{};  // Submit: the form's named values
     std::string href{};     // Link: the internal path that was followed

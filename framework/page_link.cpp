@@ -20,6 +20,18 @@ void PageLink::drop(const std::vector<std::string>& ids) {
     for (const auto& id : ids) handlers_.erase(id);
 }
 
+void PageLink::pin(const std::string& id) {
+    unpin(pinned_);
+    if (handlers_.contains(id)) pinned_ = id;
+}
+
+void PageLink::unpin(const std::string& id) {
+    if (id != pinned_) return;
+    if (pinned_retired_) handlers_.erase(pinned_);
+    pinned_retired_ = false;
+    pinned_.clear();
+}
+
 const PageLink::Handlers* PageLink::find(const std::string& id) const {
     auto it = handlers_.find(id);
     return it == handlers_.end() ? nullptr : &it->second;
@@ -76,7 +88,10 @@ void PageLink::answered(std::uint64_t generation) {
 
 void PageLink::release_until(std::uint64_t generation) {
     while (!superseded_.empty() && superseded_.front().first <= generation) {
-        drop(superseded_.front().second);
+        for (const auto& id : superseded_.front().second) {
+            if (id == pinned_) pinned_retired_ = true;
+            else handlers_.erase(id);
+        }
         superseded_.pop_front();
     }
 }

@@ -11,6 +11,8 @@
 // - Handlers that a newer render replaced stay callable until the page confirms an update that
 //   replaced them; confirmations are cumulative. Handlers of a removed component go at once.
 // - A page that confirms nothing keeps at most kKeptRenders replaced renders callable.
+// - The handler a gesture began on stays callable until its click or the next gesture, replaced
+//   or not: the click can come after the page has moved on (a press outlasting its page).
 // - At most kInFlight updates are on their way unanswered: later renders wait and go out together
 //   once the page answers, so that a slow page falls no further behind.
 // - An update the page could not apply brings the whole page, once; so does a page that started
@@ -58,6 +60,11 @@ public:
     // The ids of a removed component: its events are dropped from now on, whatever page they
     // come from.
     void drop(const std::vector<std::string>& ids);
+    // A gesture began on the control naming id: it stays callable until the gesture's click or the
+    // next gesture, even once replaced (while its component is mounted).
+    void pin(const std::string& id);
+    // The gesture's click came: the handler goes like any other.
+    void unpin(const std::string& id);
     // The handlers an event naming id reaches, or null.
     const Handlers* find(const std::string& id) const;
     std::size_t live() const { return handlers_.size(); }
@@ -88,6 +95,8 @@ private:
     std::function<void()> wake_;
     std::uint64_t next_handler_ = 1;
     std::unordered_map<std::string, Handlers> handlers_;
+    std::string pinned_;           // the handler the last gesture began on
+    bool pinned_retired_ = false;  // replaced, and kept only for that gesture
     std::vector<std::string> retiring_;  // ids replaced since the last update sent
     // Ids replaced by the update of each generation, released once the page confirms it.
     std::deque<std::pair<std::uint64_t, std::vector<std::string>>> superseded_;

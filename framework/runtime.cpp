@@ -611,10 +611,12 @@ void Runtime::dispatch(const PageEvent& event) {
         case Kind::Applied:
         case Kind::Failed:
         case Kind::Reloaded: link_.answer(event); return;
+        case Kind::Press: link_.pin(event.handler); return;
         case Kind::Link:
             if (!event.href.starts_with("/") || event.href.starts_with("//")) return;
             // The link's own click handler first (when it can still be reached), then the path.
             if (!event.handler.empty()) call_handler(event);
+            link_.unpin(event.handler);
             {
                 detail::ScopeGuard g({this, root_.get(), nullptr, nullptr, nullptr});
                 history_.push(event.href);
@@ -630,6 +632,7 @@ void Runtime::dispatch(const PageEvent& event) {
         case Kind::Submit: break;
     }
     call_handler(event);
+    if (event.kind == Kind::Click) link_.unpin(event.handler);
 }
 
 void Runtime::call_handler(const PageEvent& event) {

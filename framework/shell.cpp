@@ -244,11 +244,13 @@ struct Shell::Impl {
             event.generation = *number;
         } else if (kind == "back") {
             event.kind = PageEvent::Kind::Back;
+        } else if (kind == "press") {
+            event.kind = PageEvent::Kind::Press;
         } else {
             return;
         }
         if (event.kind == PageEvent::Kind::Click || event.kind == PageEvent::Kind::Input ||
-            event.kind == PageEvent::Kind::Submit) {
+            event.kind == PageEvent::Kind::Submit || event.kind == PageEvent::Kind::Press) {
             event.handler = js_text(value, "handler");
             if (event.handler.empty()) return;
         }

@@ -212,9 +212,35 @@ void HeadlessHost::catch_up() {
     while (!waiting.empty()) apply_front();
 }
 
-bool HeadlessHost::takes_click(int detail) {
-    if (detail == 1) sequence_showed_ = page.applied();
-    return detail <= 1 || sequence_showed_ == page.applied();
+namespace {
+
+std::string look_of(const Found& f) {
+    std::string look = f.tag;
+    for (const auto& [name, value] : f.attrs)
+        if (!name.starts_with("data-on-")) look += " " + name + "=" + value;
+    return look + ">" + f.text + (f.raw ? "|" + *f.raw : "");
+}
+
+std::string click_handler_of(const Found& f) { return f.href.empty() ? f.click_handler : f.link_handler; }
+
+}  // namespace
+
+void HeadlessHost::begin(const Found& control, bool key) {
+    gesture_ = Gesture{.key = key, .look = look_of(control), .handler = click_handler_of(control), .showed = page.applied()};
+}
+
+std::optional<std::string> HeadlessHost::through(const Found& under, int detail) {
+    if (detail == 0) {
+        if (!gesture_ || !gesture_->key) return click_handler_of(under);
+        const Gesture g = *std::exchange(gesture_, std::nullopt);
+        if (look_of(under) != g.look) return std::nullopt;
+        return g.handler;
+    }
+    if (!gesture_ || gesture_->key || detail != gesture_->clicks + 1) return std::nullopt;
+    gesture_->clicks = detail;
+    if (detail > 1 && gesture_->showed != page.applied()) return std::nullopt;
+    if (look_of(under) != gesture_->look) return std::nullopt;
+    return gesture_->handler;
 }
 
 void HeadlessHost::apply_front() {
@@ -321,12 +347,39 @@ std::optional<Found> Driver::focused() const {
 }
 
 bool Driver::click(const Found& el, int detail) {
+    if (detail == 0) return press_key(el);
     // A disabled control gets no click event: it neither begins nor continues a sequence.
-    if (el.disabled || !host_.takes_click(detail)) return false;
+    if (el.disabled) return false;
+    if (detail == 1) press(el);
+    const auto handler = host_.through(el, detail);
+    return handler && act(el, *handler);
+}
+
+bool Driver::press(const Found& el) {
+    if (el.disabled) return false;
+    host_.begin(el, false);
+    if (const auto handler = click_handler_of(el); !handler.empty())
+        fire(PageEvent{.kind = PageEvent::Kind::Press, .handler = handler});
+    return true;
+}
+
+bool Driver::release(const Found& under) {
+    if (under.disabled) return false;
+    const auto handler = host_.through(under, 1);
+    return handler && act(under, *handler);
+}
+
+bool Driver::press_key(const Found& el, bool repeat) {
+    if (repeat || el.disabled) return false;
+    host_.begin(el, true);
+    return act(el, *host_.through(el, 0));
+}
+
+bool Driver::act(const Found& el, const std::string& handler) {
     if (!el.href.empty()) {
-        follow(el.href, el.link_handler);
-    } else if (!el.click_handler.empty()) {
-        fire(PageEvent{.kind = PageEvent::Kind::Click, .handler = el.click_handler});
+        follow(el.href, handler);
+    } else if (!handler.empty()) {
+        fire(PageEvent{.kind = PageEvent::Kind::Click, .handler = handler});
     } else if (el.tag == "button" && el.attr("type") != "button" && !el.submit_handler.empty()) {
         submit(el);
     } else {
@@ -341,8 +394,8 @@ bool Driver::click_text(std::string_view t) {
     return click(*el);
 }
 
-bool Driver::press_enter(const Found& field) {
-    if (!text_like(field) || field.submit_handler.empty()) return false;
+bool Driver::press_enter(const Found& field, bool repeat) {
+    if (repeat || !text_like(field) || field.submit_handler.empty()) return false;
     FormValues form = field.form;
     for (const Snap& s : snapshot(host_.page)) {
         const Found& b = s.found;

@@ -11,8 +11,10 @@
 //
 // It models what the page does for the pupil: the newly shown [autofocus] field takes the focus
 // (focused()), Enter in a text field posts its form's submit as the page does (press_enter), a
-// click on a disabled control sends nothing, and the later clicks of a pointer's double click act
-// only on the page its first click was made on (click's `detail`).
+// click on a disabled control sends nothing, and a gesture acts only on what the pupil was shown
+// when it began: a click on the control it was pressed on, as it was then (press, release), the
+// later clicks of a pointer's double click on the page its first click was made on (click's
+// `detail`), and a held key's repeats not at all.
 
 #include <cstdint>
 #include <deque>
@@ -31,6 +33,25 @@
 #include "framework/testing/page_model.h"
 
 namespace vorla::framework::testing {
+
+// One element of the page as it was when found.
+struct Found {
+    std::string tag;
+    std::vector<std::pair<std::string, std::string>> attrs;  // as rendered, handler attributes included
+    std::string text;                                        // all text inside, unescaped
+    std::optional<std::string> raw;                          // inner markup of a raw insert
+    // What a click, input or submit on this element reaches: the element or its nearest ancestor.
+    std::string click_handler, input_handler, submit_handler, href;
+    // The click handler of the link around this element, its own (a link reports it as followed).
+    std::string link_handler;
+    FormValues form;  // named fields of the enclosing form with their value attributes (not those of raw inserts)
+    // A control carrying the disabled attribute, or an element inside a disabled button: the page
+    // sends nothing for a click on it.
+    bool disabled = false;
+
+    std::optional<std::string> attr(std::string_view name) const;
+    bool has_class(std::string_view cls) const;
+};
 
 // The page of the headless driver: it applies each update to a page model as the page script
 // does and confirms it to the runtime; with a lag of N, it shows an update only once N newer ones
@@ -53,34 +74,26 @@ public:
     // field that goes or is hidden loses the focus.
     std::optional<std::string> focus;
 
-    // Whether the page lets a click through, `detail` being its place in the pointer's sequence
-    // of clicks at one spot (as the DOM counts it: 1 begins one, 0 is a key's activation): a
-    // later click of a sequence goes only while the page shows what its first click was made on.
-    bool takes_click(int detail);
+    // A gesture begins on `control`, by a pointer's press or a key's: the page notes how the
+    // control looks and the handler a click on it names (the link's own for a link).
+    void begin(const Found& control, bool key);
+    // The handler a click on `under` acts through, `detail` being its place in the pointer's
+    // sequence of clicks at one spot (as the DOM counts it; 0 is a key's activation), or none: it
+    // acts only on the control pressed, as it looked then, and a later click of a sequence only
+    // while the page shows what its first press was made on.
+    std::optional<std::string> through(const Found& under, int detail);
 
 private:
     void apply_front();
 
-    std::optional<std::uint64_t> sequence_showed_;  // the update shown at the sequence's first click
-};
-
-// One element of the page as it was when found.
-struct Found {
-    std::string tag;
-    std::vector<std::pair<std::string, std::string>> attrs;  // as rendered, handler attributes included
-    std::string text;                                        // all text inside, unescaped
-    std::optional<std::string> raw;                          // inner markup of a raw insert
-    // What a click, input or submit on this element reaches: the element or its nearest ancestor.
-    std::string click_handler, input_handler, submit_handler, href;
-    // The click handler of the link around this element, its own (a link reports it as followed).
-    std::string link_handler;
-    FormValues form;  // named fields of the enclosing form with their value attributes (not those of raw inserts)
-    // A control carrying the disabled attribute, or an element inside a disabled button: the page
-    // sends nothing for a click on it.
-    bool disabled = false;
-
-    std::optional<std::string> attr(std::string_view name) const;
-    bool has_class(std::string_view cls) const;
+    struct Gesture {
+        bool key = false;
+        std::string look;     // of the control, its handler names aside
+        std::string handler;  // the click handler it named
+        std::uint64_t showed = 0;
+        int clicks = 0;
+    };
+    std::optional<Gesture> gesture_;
 };
 
 class Driver {
@@ -112,14 +125,24 @@ public:
     // A click inside a link follows it (with the link's own click handler, if any), else reaches
     // a handler, else a submit button's form; it sends nothing on a disabled control, nor when it
     // continues a pointer's sequence (detail 2 and up) begun on a page shown before (false). A
-    // pupil's double click is click(a) then click(b, 2), b being what lies under the pointer then.
+    // pupil's double click is click(a) then click(b, 2), b being what lies under the pointer then;
+    // detail 0 is a key's activation (Enter on the focused control).
     bool click(const Found& el, int detail = 1);
+    // A pointer's press on el (false on a disabled control, which takes none), and its release on
+    // `under`, what lies under the pointer then (found again): the click acts only when it is the
+    // control pressed, looking as it did, and then through the handler it named at the press,
+    // which the program keeps for it. click(el) is press(el) then release(el) at once.
+    bool press(const Found& el);
+    bool release(const Found& under);
+    // Enter on the focused control: its first press activates it, its repeats while held never.
+    bool press_key(const Found& el, bool repeat = false);
     bool click(std::string_view selector) { return click(find(selector)); }
     bool click_text(std::string_view text);
     // Enter in a text field: the page posts its form's submit even while the default button is
     // disabled (the program decides), with that button's entry while it is enabled; outside a
     // form of the program, or in a field that is not text, nothing is sent (false).
-    bool press_enter(const Found& field);
+    // A held Enter's repeats (repeat) send nothing.
+    bool press_enter(const Found& field, bool repeat = false);
     void input(const Found& el, std::string value);
     void submit(const Found& el, FormValues values = {});  // values override the fields' own
     void follow(std::string href, std::string link_handler = {});
@@ -140,6 +163,7 @@ public:
 
 private:
     bool text_contains(std::string_view text) const;
+    bool act(const Found& el, const std::string& handler);
 
     VirtualLoop loop_;
     HeadlessHost host_;

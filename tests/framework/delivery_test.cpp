@@ -228,6 +228,32 @@ TEST(PageLinkTest, HandlersNoUpdateCarriedAndThoseOfARemovedComponentGoAtOnce) {
     EXPECT_EQ(l.link.live(), 0u);
 }
 
+TEST(PageLinkTest, TheHandlerAGestureBeganOnOutlivesItsPageUntilItsClickOrTheNextGesture) {
+    Linked l;
+    l.render();
+    l.send();
+    l.link.pin(l.ids[0]);  // pressed
+    l.render();
+    l.send();
+    l.page_says(PageEvent::Kind::Applied, 2);  // the page moved on before the release
+    EXPECT_EQ(l.callable(), (std::vector<bool>{true, true}));
+    l.link.unpin(l.ids[0]);  // its click came
+    EXPECT_EQ(l.callable(), (std::vector<bool>{false, true}));
+    // The next gesture takes the place of one whose click never came.
+    l.link.pin(l.ids[1]);
+    l.render();
+    l.send();
+    l.page_says(PageEvent::Kind::Applied, 3);
+    l.link.pin(l.ids[2]);
+    EXPECT_EQ(l.callable(), (std::vector<bool>{false, false, true}));
+    // A removed component's handlers go, pressed or not.
+    l.link.drop({l.ids[2]});
+    EXPECT_EQ(l.link.live(), 0u);
+    l.link.pin("h404");
+    l.link.unpin("h404");
+    EXPECT_EQ(l.link.live(), 0u);
+}
+
 TEST(PageLinkTest, AtMostEightUpdatesGoUnansweredAndTheAnswerWakesTheProgram) {
     Linked l;
     l.render();

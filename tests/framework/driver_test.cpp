@@ -1,8 +1,10 @@
-// The headless driver does for the pupil what the page does: focus, Enter, disabled buttons and
-// the later clicks of a pointer's double click.
+// The headless driver does for the pupil what the page does: focus, Enter, disabled buttons, and
+// a gesture acting only on what the pupil was shown when it began (a press and its release, the
+// later clicks of a double click, a held key's repeats).
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -151,6 +153,111 @@ TEST(DriverTest, ALaterClickOfADoubleClickActsOnlyOnThePageItsFirstClickWasMadeO
         d.set_lag(0);
         d.catch_up();
         EXPECT_EQ(after(d), c.expected) << c.what;
+    }
+}
+
+// ---- A press, its release and a held key ---------------------------------------------------
+
+std::vector<std::string> g_heard;
+
+Task<void> after(std::uint64_t ms, Signal<int> signal, int value) {
+    co_await sleep(ms);
+    signal.set(value);
+}
+
+// A loader of its own, which finishes at 300 ms.
+Node Status() {
+    auto loaded = use_signal(0);
+    use_spawn([&] { return after(300, loaded, 1); });
+    return p({}, loaded.read() ? "Chargé" : "Chargement");
+}
+
+// Questions behind a pause, as a lesson gives them: each answer is bound to its question, and the
+// next question comes 900 ms after it. The second question's answers look like the first's, the
+// third's do not. At 300 ms a status of another component changes (a loader finishing); at 600 ms
+// a line of the questions' own component does, which leaves the answers as they were.
+Node Questions() {
+    auto k = use_signal(0);
+    auto answered = use_signal(false);
+    auto clock = use_signal(0);
+    const TaskScope tasks = use_task_scope();
+    use_spawn([&] { return after(600, clock, 1); });
+    const int shown = k.read();
+    std::vector<Node> answers;
+    for (const char* choice : shown < 2 ? std::vector<const char*>{"Oui", "Non"} : std::vector<const char*>{"Vrai", "Faux"}) {
+        answers.push_back(button({.on_click = [k, answered, tasks, shown, choice] {
+                                      if (k.peek() != shown || answered.peek()) return;
+                                      g_heard.push_back(std::to_string(shown + 1) + ":" + choice);
+                                      answered.set(true);
+                                      tasks.spawn([](Signal<int> k, Signal<bool> answered, int next) -> Task<void> {
+                                          co_await sleep(900);
+                                          answered.set(false);
+                                          k.set(next);
+                                      }(k, answered, shown + 1));
+                                  }},
+                                 choice));
+    }
+    return div({}, component(Status), p({}, clock.read() ? "1 s" : "0 s"),
+               p({}, "Question " + std::to_string(shown + 1)), fragment(std::move(answers)));
+}
+
+TEST(DriverTest, AGestureActsOnlyOnWhatThePupilWasShownWhenItBegan) {
+    struct Case {
+        const char* what;
+        const char* steps;     // press, release, click, key or held (Enter repeating) on a text; wait ms
+        const char* sent;      // what the page sent of each release, click and key: + or -
+        const char* expected;  // the answers heard
+    };
+    const std::vector<Case> cases{
+        {"a press and its release answer", "press Oui, release Oui", "+", "1:Oui"},
+        {"a press slid off its button does nothing", "press Oui, release Non", "-", ""},
+        {"an update of another component meanwhile does not swallow the click",
+         "press Oui, wait 350, release Oui", "+", "1:Oui"},
+        {"nor a render of its own that leaves the answer as it was: the handler pressed acts",
+         "press Oui, wait 650, release Oui", "+", "1:Oui"},
+        // Pressed in the pause, released on the next question: its look-alike answer acts through
+        // the handler pressed, bound to the question answered.
+        {"a press outlasting its page does not answer a look-alike question",
+         "click Oui, wait 200, press Non, wait 800, release Non, click Oui", "+ + +", "1:Oui 2:Oui"},
+        {"nor a question whose answer under the pointer looks otherwise",
+         "click Oui, wait 900, click Oui, wait 200, press Non, wait 800, release Faux, click Vrai", "+ + - +",
+         "1:Oui 2:Oui 3:Vrai"},
+        {"a held Enter answers once, however long it is held",
+         "key Oui, held Oui, wait 950, held Oui, held Non", "+ - - -", "1:Oui"},
+        {"two presses of Enter are two gestures", "key Oui, wait 950, key Non", "+ +", "1:Oui 2:Non"},
+    };
+    for (const Case& c : cases) {
+        g_heard.clear();
+        Driver d;
+        d.mount(component(Questions));
+        std::string sent;
+        std::istringstream steps(c.steps);
+        for (std::string step; std::getline(steps, step, ',');) {
+            std::istringstream words(step);
+            std::string verb, text;
+            words >> verb >> text;
+            if (verb == "wait") {
+                d.advance(std::stoul(text));
+                continue;
+            }
+            const auto el = d.find_text(text);
+            ASSERT_TRUE(el) << c.what << ": " << text;
+            bool went = false;
+            if (verb == "press") {
+                ASSERT_TRUE(d.press(*el)) << c.what;
+                continue;
+            }
+            if (verb == "release") went = d.release(*el);
+            else if (verb == "click") went = d.click(*el);
+            else if (verb == "key") went = d.press_key(*el);
+            else if (verb == "held") went = d.press_key(*el, true);
+            else FAIL() << verb;
+            sent += std::string(sent.empty() ? "" : " ") + (went ? "+" : "-");
+        }
+        std::string heard;
+        for (const auto& h : g_heard) heard += (heard.empty() ? "" : " ") + h;
+        EXPECT_EQ(sent, c.sent) << c.what;
+        EXPECT_EQ(heard, c.expected) << c.what;
     }
 }
 
