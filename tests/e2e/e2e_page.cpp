@@ -170,13 +170,15 @@ Node Saisie() {
     auto answer = use_signal(std::string());
     auto validated = use_signal(std::string());
     auto entries = use_signal(std::string());
+    auto submits = use_signal(0);
     std::vector<std::pair<std::string, std::string>> attrs{{"type", "submit"}, {"name", "bouton"}, {"value", "valider"}};
     if (answer.read().empty()) attrs.emplace_back("disabled", "");
     return element(
         "main", {},
         {form({.id = "formulaire",
                .on_submit =
-                   [answer, validated, entries](const FormValues& f) {
+                   [answer, validated, entries, submits](const FormValues& f) {
+                       submits.set(submits.peek() + 1);
                        std::string all;
                        for (const auto& [name, value] : f) all += (all.empty() ? "" : " ") + name + "=" + value;
                        entries.set(all);
@@ -190,7 +192,8 @@ Node Saisie() {
          // A content button naming the program's form.
          raw_html("div", {},
                   "<button id=\"intrus\" form=\"formulaire\" type=\"submit\" name=\"mot\" value=\"pirate\">Intrus</button>"),
-         p({.id = "valide"}, validated.read()), p({.id = "entrees"}, entries.read())});
+         p({.id = "valide"}, validated.read()), p({.id = "entrees"}, entries.read()),
+         p({.id = "soumis"}, std::to_string(submits.read()))});
 }
 
 // A sheet whose insert the pupil has opened, and a figure that can appear before it.
@@ -278,6 +281,35 @@ Node Envoi() {
                     p({.id = "envois"}, std::to_string(n))});
 }
 
+// A press that outlasts what it was made on: "Changer" gives the target a new label 300 ms later;
+// "Ailleurs" changes, 300 ms later, a line of another component; "Ici" one of the target's own
+// component that leaves the target as it was.
+Task<void> after_300(Signal<int> signal) {
+    co_await vorla::framework::sleep(300);
+    signal.set(signal.peek() + 1);
+}
+
+Node Loin() {
+    auto changes = use_signal(0);
+    const TaskScope tasks = use_task_scope();
+    return div({}, button({.id = "ailleurs", .on_click = [changes, tasks] { tasks.spawn(after_300(changes)); }}, "Ailleurs"),
+               p({.id = "loin"}, "Loin " + std::to_string(changes.read())));
+}
+
+Node Geste() {
+    auto label = use_signal(0);
+    auto line = use_signal(0);
+    auto heard = use_signal(0);
+    const TaskScope tasks = use_task_scope();
+    return element(
+        "main", {},
+        {button({.id = "cible", .cls = "cible", .on_click = [heard] { heard.set(heard.peek() + 1); }},
+                "Cible " + std::to_string(label.read())),
+         p({.id = "entendu"}, std::to_string(heard.read())), p({.id = "ligne"}, "Ligne " + std::to_string(line.read())),
+         button({.id = "changer", .on_click = [label, tasks] { tasks.spawn(after_300(label)); }}, "Changer"),
+         button({.id = "ici", .on_click = [line, tasks] { tasks.spawn(after_300(line)); }}, "Ici"), component(Loin)});
+}
+
 Node Pages() {
     auto nav = use_navigator();
     const std::string& path = nav.path();
@@ -292,6 +324,7 @@ Node Pages() {
     if (path == "/double/lien") return target(Link("/double/ici", {.id = "lien", .cls = "cible"}, "Suite"));
     if (path == "/double/ici") return component(Ici);
     if (path == "/double/envoi") return component(Envoi);
+    if (path == "/geste") return component(Geste);
     return component(Essai);
 }
 

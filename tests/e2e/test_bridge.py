@@ -2,12 +2,11 @@
 import os
 import stat
 import struct
-import subprocess
 import time
 import unittest
 import zlib
 
-from webdriver import ENTER, PAUSES, SPACE, ProgramTest, second_met_first, wait_for
+from webdriver import ENTER, PAUSES, SPACE, ProgramTest, hold_key, second_met_first, wait_for, xdotool
 
 
 def tiny_png():
@@ -233,12 +232,9 @@ class DoubleClickTest(BridgeFixture):
         for pause in PAUSES:
             heard += self.double_click("#bascule", pause)
             self.count("#tours", heard, f"the toggles heard after a double click at {pause} ms")
-        # The presses of the X server, as a hand gives them (the window lies at the screen's origin).
-        x, y = s.script("const r = document.getElementById('bascule').getBoundingClientRect();"
-                        "return [Math.round(window.screenX + r.x + r.width / 2), Math.round(window.screenY + r.y + r.height / 2)];")
+        # The presses of the X server, as a hand gives them.
         time.sleep(s.SEQUENCE_GAP)
-        subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "--repeat", "2", "--delay", "150", "1"],
-                       check=True)
+        xdotool("mousemove", *s.screen_point(s.find("#bascule")), "click", "--repeat", 2, "--delay", 150, 1)
         presses = wait_for(lambda: len(s.script("return window.__presses;")) >= 2 and s.presses(),
                            what="the two presses of the X server")
         self.assertEqual([p["detail"] for p in presses], [1, 2])
@@ -279,6 +275,85 @@ class DoubleClickTest(BridgeFixture):
         for pause in PAUSES:
             sent += self.double_click(f"#envoi-{sent} button", pause)
             self.count("#envois", sent, f"the forms sent by a double click at {pause} ms")
+
+
+class GestureTest(BridgeFixture):
+    """Gestures of a hand through the X server: a press acts only on the control it was made on,
+    as it was then, whatever else the page changed meanwhile, and a held key acts once."""
+
+    def watch(self):
+        """From now on the page notes, before its own listeners, the texts of #cible, #ligne and
+        #loin at each press and release, and each key's press with its repeat flag."""
+        self.session.script(
+            "window.__notes = [];"
+            "const texts = () => ['cible', 'ligne', 'loin'].map((id) => {"
+            "  const e = document.getElementById(id); return e ? e.textContent : null; });"
+            "for (const kind of ['mousedown', 'mouseup']) addEventListener(kind, () => window.__notes.push([kind, texts()]), true);"
+            "addEventListener('keydown', (e) => window.__notes.push(['key', e.key, e.repeat]), true);")
+
+    def notes(self):
+        return self.session.script("return window.__notes.splice(0);")
+
+    def test_a_press_acts_on_the_control_as_it_was_when_pressed_and_a_slid_one_on_nothing(self):
+        s = self.session
+        self.goto("/geste", "#cible")
+        self.watch()
+        heard = 0
+        cases = [
+            (None, 1, "a press and its release"),
+            ("#changer", 0, "the control changed under the press"),
+            ("#ailleurs", 1, "another component changed meanwhile"),
+            ("#ici", 1, "its own component changed elsewhere, leaving it as it was"),
+        ]
+        for trigger, acts, what in cases:
+            if trigger:
+                s.click(s.find(trigger))
+            s.press_down(s.find("#cible"))
+            time.sleep(0.6)  # the change comes 300 ms after the trigger
+            s.press_up()
+            down, up = [texts for kind, texts in self.notes() if kind in ("mousedown", "mouseup")][-2:]
+            self.assertEqual(down != up, trigger is not None, f"{what}: the page changed during the press")
+            heard += acts
+            time.sleep(0.3)
+            self.assertEqual(s.text_of("#entendu"), str(heard), what)
+        # Slid off before the release, onto the page or onto another control: nothing acts.
+        for onto in ("#entendu", "#changer"):
+            s.press_down(s.find("#cible"))
+            xdotool("mousemove", *s.screen_point(s.find(onto)))
+            s.press_up()
+            time.sleep(0.5)
+            self.assertEqual(s.text_of("#entendu"), str(heard), f"a press slid onto {onto}")
+            self.assertEqual(s.text_of("#cible"), "Cible 1", "the control slid onto was not clicked")
+
+    def test_a_held_key_acts_once_and_two_presses_twice_while_typing_repeats(self):
+        s = self.session
+        self.goto("/double/bascule", "#bascule")
+        self.watch()
+        s.script("document.getElementById('bascule').focus();")
+        turned = 0
+        for key, presses in (("Return", [1.0]), ("space", [1.0]), ("Return", [0.05, 0.05]), ("space", [0.05, 0.05])):
+            for held in presses:
+                hold_key(key, held)
+                time.sleep(0.3)
+            turned += len(presses)
+            self.assertEqual(s.text_of("#tours"), str(turned), f"{key} held for {presses} s")
+        repeats = [n for n in self.notes() if n[0] == "key" and n[2]]
+        self.assertGreaterEqual(len(repeats), 2 * 5, "the X server repeated each held key")
+        # A held Enter in a text field submits once; a held digit types on.
+        s.back()
+        self.goto("/saisie", "#saisie")
+        field = s.find("#saisie")
+        s.type(field, "mot")
+        wait_for(lambda: s.script("return !document.getElementById('valider').disabled;"), what="Valider enabled")
+        hold_key("Return")
+        time.sleep(0.3)
+        self.assertEqual(s.text_of("#soumis"), "1", "the submits of a held Enter")
+        self.assertEqual(s.text_of("#valide"), "mot")
+        hold_key("7")
+        value = s.property(field, "value")
+        self.assertRegex(value, "^mot7{6,}$", "a held digit repeats in the field")
+        wait_for(lambda: s.text_of("#soumis") == "1" and s.property(s.find("#saisie"), "value") == value,
+                 what="the field as typed, no submit more")
 
 
 if __name__ == "__main__":

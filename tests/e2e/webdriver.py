@@ -31,6 +31,22 @@ LEFT = "\ue012"
 PAUSES = (0, 80, 150, 300)
 
 
+def xdotool(*args):
+    """Input from the X server, as a hand gives it: pointer presses, and keys that the server
+    repeats while they are held (after 660 ms, 25 times a second). The window lies at the screen's
+    origin and has the keyboard while the pointer is over it."""
+    subprocess.run(["xdotool", *map(str, args)], check=True)
+
+
+def hold_key(key, seconds=1.0):
+    """A key (an X key name: Return, space, 7) held down for `seconds`."""
+    xdotool("keydown", key)
+    try:
+        time.sleep(seconds)
+    finally:
+        xdotool("keyup", key)
+
+
 class WebDriverError(Exception):
     def __init__(self, message, error=None):
         super().__init__(message)
@@ -195,10 +211,7 @@ class Session:
 
         def presses():
             element = find()
-            # Brought into view first, as a pupil scrolls to what he clicks.
-            self.script("const r = arguments[0].getBoundingClientRect();"
-                        "if (r.top < 0 || r.bottom > innerHeight || r.left < 0 || r.right > innerWidth)"
-                        "  arguments[0].scrollIntoView({block: 'center', inline: 'nearest'});", {ELEMENT: element})
+            self.bring_into_view(element)
             actions = [{"type": "pointerMove", "origin": {ELEMENT: element}, "x": x, "y": y, "duration": 0}, *press,
                        {"type": "pause", "duration": pause_ms}, *press]
             self.cmd("POST", "/actions", {"actions": [
@@ -209,6 +222,28 @@ class Session:
             self._sequence_end = time.monotonic()
             self.cmd("DELETE", "/actions")
         return self.presses()
+
+    def bring_into_view(self, element):
+        """Scrolls the element into view when it is not, as a pupil scrolls to what he clicks."""
+        self.script("const r = arguments[0].getBoundingClientRect();"
+                    "if (r.top < 0 || r.bottom > innerHeight || r.left < 0 || r.right > innerWidth)"
+                    "  arguments[0].scrollIntoView({block: 'center', inline: 'nearest'});", {ELEMENT: element})
+
+    def screen_point(self, element, x=0, y=0):
+        """The point of the screen at (x, y) from the element's middle, the element brought into view."""
+        self.bring_into_view(element)
+        return self.script("const r = arguments[0].getBoundingClientRect();"
+                           "return [Math.round(window.screenX + r.x + r.width / 2 + arguments[1]),"
+                           "        Math.round(window.screenY + r.y + r.height / 2 + arguments[2])];",
+                           {ELEMENT: element}, x, y)
+
+    def press_down(self, element, x=0, y=0):
+        """The X server's pointer goes to the element and its button goes down (press_up lets go)."""
+        xdotool("mousemove", *self.screen_point(element, x, y), "mousedown", 1)
+
+    @staticmethod
+    def press_up():
+        xdotool("mouseup", 1)
 
     def watch_presses(self):
         """From now on the page notes each click before the program's page script hears it: its
