@@ -339,7 +339,7 @@ class GestureTest(BridgeFixture):
             self.assertEqual(s.text_of("#tours"), str(turned), f"{key} held for {presses} s")
         repeats = [n for n in self.notes() if n[0] == "key" and n[2]]
         self.assertGreaterEqual(len(repeats), 2 * 5, "the X server repeated each held key")
-        # A held Enter in a text field submits once; a held digit types on.
+        # A held Enter in a text field submits once; a held letter types on.
         s.back()
         self.goto("/saisie", "#saisie")
         field = s.find("#saisie")
@@ -349,9 +349,9 @@ class GestureTest(BridgeFixture):
         time.sleep(0.3)
         self.assertEqual(s.text_of("#soumis"), "1", "the submits of a held Enter")
         self.assertEqual(s.text_of("#valide"), "mot")
-        hold_key("7")
+        hold_key("s")
         value = s.property(field, "value")
-        self.assertRegex(value, "^mot7{6,}$", "a held digit repeats in the field")
+        self.assertRegex(value, "^mots{6,}$", "a held letter repeats in the field")
         wait_for(lambda: s.text_of("#soumis") == "1" and s.property(s.find("#saisie"), "value") == value,
                  what="the field as typed, no submit more")
 

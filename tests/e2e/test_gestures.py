@@ -115,9 +115,10 @@ class GestureTest(ScreenTest):
         self.notes("click")
         s.click(self.button(compare_answer(prompt)))
         answered_at = self.notes("click")[0]["at"] / 1000
-        time.sleep(max(0.0, answered_at + PAUSE - held_ms / 1000 - time.time()))
         self.notes("mousedown")
-        s.press_down(self.button(choices[0]))
+        point = s.screen_point(self.button(choices[0]))
+        time.sleep(max(0.0, answered_at + PAUSE - held_ms / 1000 - time.time()))
+        xdotool("mousemove", *point, "mousedown", 1)
         pressed = time.time()
         nxt = self.next_question(label)
         time.sleep(max(0.0, pressed + held_ms / 1000 - time.time()))
@@ -241,7 +242,8 @@ class GestureTest(ScreenTest):
         self.wait_role("heading", "Calculer une vitesse")
         s.click(self.wait_role("button", "Commencer la leçon"))
         self.watch()
-        label, prompt, _, _ = self.next_question()
+        label, prompt, _, _ = q = self.next_question()
+        total = int(label.split(" / ")[1])
         field = self.by_label("Votre réponse")
         self.wait_focused("the answer field focused")
         hold_key("7")
@@ -249,11 +251,15 @@ class GestureTest(ScreenTest):
         self.assertRegex(value, "^7{6,}$", "a held digit types on")
         xdotool("key", "ctrl+a", "BackSpace")
         wait_for(lambda: s.property(field, "value") == "", what="the field emptied")
-        s.type(field, speed_answer(prompt))
-        self.hold_enter_on(field, "the answer field")
-        nxt = self.next_question(label)
-        self.wait_focused("the next answer field focused")
-        self.still(nxt[0], "Enter held answered the next question")
+        while q != "recap":
+            # Enter held in the answer field, the right answer typed.
+            self.wait_focused("the answer field focused")
+            s.type(self.by_label("Votre réponse"), speed_answer(q[1]))
+            self.hold_enter_on(self.by_label("Votre réponse"), "the answer field")
+            q = self.next_question(q[0])
+            if q != "recap":
+                self.assertEqual(self.live_text(), "", "Enter held answered the next question")
+        self.wait_series([(0, total)], "6e/sciences/lesson/6S-02")
 
     def test_je_le_sais_held_declares_the_passage_shown_only(self):
         s = self.session
