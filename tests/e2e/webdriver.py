@@ -238,6 +238,13 @@ class Session:
         actions = [{"type": "key" + kind.capitalize(), "value": key} for kind, key in steps]
         self.cmd("POST", "/actions", {"actions": [{"type": "key", "id": "clavier", "actions": actions}]})
 
+    def resize(self, width, height):
+        """Sizes the window so that its view is width × height, as a maximised window on a screen of
+        that size. The virtual display has no window manager: no frame or panel takes a share."""
+        self.cmd("POST", "/window/rect", {"width": width, "height": height})
+        wait_for(lambda: self.script("return [innerWidth, innerHeight];") == [width, height],
+                 what=f"a view of {width}×{height}", seen=lambda: self.script("return [innerWidth, innerHeight];"))
+
     def screenshot(self, path):
         # Without compositing (VORLA_GL=software) the driver takes its picture at the page's next
         # paint, which a still page never makes: a transparent pixel moving at every frame keeps
@@ -390,3 +397,4 @@ class ProgramTest(unittest.TestCase):
         folder = os.environ.get("VORLA_SCREENSHOTS", os.path.join(self.home, "screenshots"))
         data = self.session.screenshot(os.path.join(folder, name + ".png"))
         self.assertTrue(data.startswith(b"\x89PNG"), "the screenshot is a PNG picture")
+        return data
