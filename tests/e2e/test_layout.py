@@ -1,6 +1,9 @@
 """The screens in the views of a family laptop's maximised window (1024×768, 1280×720, 1366×768):
-at the end of every screen no link, button or field lies under the assistant's ticket or the
+the outcome line of every answer of a series with figures lies in the view for as long as it shows,
+and at the end of every screen no link, button or field lies under the assistant's ticket or the
 version badge, which keep their places."""
+import re
+
 import test_lecon
 from screen import LAPTOP_VIEWS, ScreenTest
 from test_ostrel import OUTSIDE
@@ -9,9 +12,23 @@ from webdriver import ELEMENT, ENTER, wait_for
 BADGE = "Brimo Vorla · 1.0.57"
 
 
+def groups_answer(prompt, figure):
+    """The answer of a question of the equal groups lesson, read from its prompt and its figure."""
+    rows, per_row = (int(n) for n in re.fullmatch(r"(\d+) rangées de (\d+)", figure).groups())
+    return str(rows * per_row) if "en tout" in prompt else str(per_row)
+
+
 def area_answer(prompt, figure):
     """The answer of a question of the area lesson."""
     return test_lecon.LessonRoadTest.answer_of(prompt, figure)[0]
+
+
+# Lessons whose questions carry figures of every height: (route, heading, the answer of a question
+# from its prompt and its figure's label).
+SERIES = [
+    ("/classe/ce1/maths/lecon/CE1M-30", "Les groupes égaux", groups_answer),
+    (test_lecon.AREA, "L'aire du rectangle", area_answer),
+]
 
 
 class LayoutTest(ScreenTest):
@@ -31,6 +48,49 @@ class LayoutTest(ScreenTest):
                 self.wait_focused("the answer field focused")
                 s.type(self.by_label("Votre réponse"), (answer if right else "?") + ENTER)
             answered(asked, right)
+
+    def outcome_readings(self, shot=None):
+        """Each reading of the outcome line while it shows, from the answer until the next question
+        or the recap replaces it: [text, its rectangle's left, top, right, bottom, the view's width
+        and height]. The screenshot `shot` is taken once it shows."""
+        readings = []
+
+        def gone():
+            found = self.script("const e = byRole('status', null)[0]; if (!e) return null;"
+                                "const r = e.getBoundingClientRect();"
+                                "return [shownText(e), r.left, r.top, r.right, r.bottom, innerWidth, innerHeight];")
+            if found and found[0]:
+                if shot and not readings:
+                    self.save_screenshot(shot)
+                readings.append(found)
+                return False
+            return bool(readings)
+        wait_for(gone, what="the outcome shown, then gone")
+        return readings
+
+    def test_every_outcome_lies_in_the_view_for_its_whole_pause(self):
+        s = self.session
+        for width, height in LAPTOP_VIEWS:
+            s.resize(width, height)
+            for route, heading, answer_of in SERIES:
+                self.open_route(route)
+                self.wait_role("heading", heading)
+                s.click(self.wait_role("button", "Commencer la leçon"))
+                outside, judged = [], []
+
+                def answered(number, right):
+                    shot = f"vue-1024-{route.rsplit('/', 1)[1]}-correction" if (width, number) == (1024, 2) else None
+                    readings = self.outcome_readings(shot)
+                    judged.append(readings[0][0].startswith("La bonne réponse était ") != right)
+                    outside.extend([number, *r] for r in readings
+                                   if not (0 <= r[1] and 0 <= r[2] and r[3] <= r[5] and r[4] <= r[6]))
+                self.answer_series(answer_of, answered)
+                with self.subTest(view=f"{width}×{height}", lesson=heading):
+                    self.assertTrue(all(judged), "each answer judged as given")
+                    self.assertEqual(outside, [], "[question, outcome, its left, top, right, bottom, the view's width "
+                                                  "and height] of the readings out of the view")
+                s.click(self.by_role("button", "Revoir la leçon", within=self.wait_role("dialog", "Leçon terminée")))
+                wait_for(lambda: self.by_role("dialog") is None, what="the recap closed")
 
     # ---- the ends of the screens ---------------------------------------------------------
 
