@@ -202,8 +202,7 @@ class ScreenTest(ProgramTest):
 
     def settle_page(self):
         """Waits two frames, so that a screenshot shows what was just rendered."""
-        self.session.script_async("const done = arguments[0];"
-                                  "requestAnimationFrame(() => requestAnimationFrame(() => done(1)));")
+        self.session.settle()
 
 
 def pixels(png, rect):
