@@ -2,12 +2,14 @@
 the outcome line of every answer of a series with figures lies in the view for as long as it shows,
 and at the end of every screen no link, button or field lies under the assistant's ticket or the
 version badge, which keep their places."""
+import json
+import os
 import re
 
 import test_lecon
 from screen import LAPTOP_VIEWS, ScreenTest
 from test_ostrel import OUTSIDE
-from webdriver import ELEMENT, ENTER, wait_for
+from webdriver import ELEMENT, ENTER, SOURCE, wait_for
 
 BADGE = "Brimo Vorla · 1.0.57"
 
@@ -18,16 +20,28 @@ def groups_answer(prompt, figure):
     return str(rows * per_row) if "en tout" in prompt else str(per_row)
 
 
+def capital_answer(prompt, figure):
+    """The answer of a question of the world's capitals lesson, from the sample content's atlas."""
+    with open(os.path.join(SOURCE, "content", "geo.json"), encoding="utf-8") as f:
+        capitals = json.load(f)["capitals"]
+    m = re.fullmatch(r"Quelle est la capitale (.+) \?", prompt)
+    if m:
+        return next(c["capital"] for c in capitals if c["countryOf"] == m[1])
+    m = re.fullmatch(r"(.+) est la capitale…", prompt)
+    return next(c["countryOf"] for c in capitals if c["capital"] == m[1])
+
+
 def area_answer(prompt, figure):
     """The answer of a question of the area lesson."""
     return test_lecon.LessonRoadTest.answer_of(prompt, figure)[0]
 
 
-# Lessons whose questions carry figures of every height: (route, heading, the answer of a question
-# from its prompt and its figure's label).
+# Lessons with figures: (route, heading, the answer of a question from its prompt and its figure's
+# label). The groups' figures are as high as the series draws them; the world map, under every
+# question of its lesson, reaches below the edge of each view.
 SERIES = [
     ("/classe/ce1/maths/lecon/CE1M-30", "Les groupes égaux", groups_answer),
-    (test_lecon.AREA, "L'aire du rectangle", area_answer),
+    ("/classe/6e/geographie/lecon/6G-03", "Les capitales du monde", capital_answer),
 ]
 
 
@@ -61,6 +75,7 @@ class LayoutTest(ScreenTest):
                                 "return [shownText(e), r.left, r.top, r.right, r.bottom, innerWidth, innerHeight];")
             if found and found[0]:
                 if shot and not readings:
+                    self.settle_page()
                     self.save_screenshot(shot)
                 readings.append(found)
                 return False
