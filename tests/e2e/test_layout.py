@@ -20,15 +20,17 @@ def groups_answer(prompt, figure):
     return str(rows * per_row) if "en tout" in prompt else str(per_row)
 
 
+with open(os.path.join(SOURCE, "content", "geo.json"), encoding="utf-8") as f:
+    CAPITALS = json.load(f)["capitals"]
+
+
 def capital_answer(prompt, figure):
     """The answer of a question of the world's capitals lesson, from the sample content's atlas."""
-    with open(os.path.join(SOURCE, "content", "geo.json"), encoding="utf-8") as f:
-        capitals = json.load(f)["capitals"]
     m = re.fullmatch(r"Quelle est la capitale (.+) \?", prompt)
     if m:
-        return next(c["capital"] for c in capitals if c["countryOf"] == m[1])
+        return next(c["capital"] for c in CAPITALS if c["countryOf"] == m[1])
     m = re.fullmatch(r"(.+) est la capitale…", prompt)
-    return next(c["countryOf"] for c in capitals if c["capital"] == m[1])
+    return next(c["countryOf"] for c in CAPITALS if c["capital"] == m[1])
 
 
 def area_answer(prompt, figure):
