@@ -3,10 +3,15 @@ find elements as a pupil (and a screen reader) does, by role, accessible name, l
 by styling classes or child positions, wait for a text, read the question of a series or of a
 knowledge test, and read the notebook file."""
 import json
+import math
 import os
 import shutil
+import subprocess
 
 from webdriver import ELEMENT, SOURCE, ProgramTest, wait_for
+
+# The views of a family laptop's maximised window (Session.resize), smallest first.
+LAPTOP_VIEWS = ((1024, 768), (1280, 720), (1366, 768))
 
 # The page's elements of each role, and the accessible name a pupil reads on them: the aria-label,
 # else the text shown, as written (without what the style sheet hides, such as the short labels of
@@ -197,5 +202,15 @@ class ScreenTest(ProgramTest):
 
     def settle_page(self):
         """Waits two frames, so that a screenshot shows what was just rendered."""
-        self.session.script_async("const done = arguments[0];"
-                                  "requestAnimationFrame(() => requestAnimationFrame(() => done(1)));")
+        self.session.settle()
+
+
+def pixels(png, rect):
+    """The (r, g, b) pixels of a PNG picture inside rect, a dictionary with left, top, right and
+    bottom in the picture's pixels (a page's client rectangle, the screenshot being of the view),
+    row by row; the rectangle is widened to whole pixels."""
+    left, top = math.floor(rect["left"]), math.floor(rect["top"])
+    width, height = math.ceil(rect["right"]) - left, math.ceil(rect["bottom"]) - top
+    raw = subprocess.run(["convert", "png:-", "-crop", f"{width}x{height}+{left}+{top}", "+repage", "-depth", "8",
+                          "rgb:-"], input=png, capture_output=True, check=True).stdout
+    return [tuple(raw[i:i + 3]) for i in range(0, len(raw), 3)]

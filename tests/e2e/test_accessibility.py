@@ -33,10 +33,10 @@ ALLOWED = [
     ("label", SHEET, '<input type="checkbox"',
      "The lesson sheet's task list: the Markdown converter's own disabled checkboxes, whose HTML the "
      "sheet shows unchanged, with nothing added; the item's text follows each box."),
-    ("color-contrast", ("classe",), "text-[11px] text-muted-foreground/70",
+    ("color-contrast", ("hall", "classe"), "text-[11px] text-muted-foreground/70",
      "The version badge's classes (11-pixel text-muted-foreground/70) and the muted token (#5a687d) are "
      "the program's own look: 2.9:1. The same badge is on every screen; axe judges it only where "
-     "nothing lies under it."),
+     "nothing lies under it: on the hall and the class page."),
     ("color-contrast", ("leçon, réponse juste",), "✦ Juste !",
      "The outcome line of a right answer is green text-[#0E9F8E] on white: 3.3:1 for small text."),
     ("color-contrast", ("leçon, réponse fausse",), " opacity-40",

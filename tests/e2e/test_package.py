@@ -1,7 +1,7 @@
 """The Debian package made from the install, unpacked into a folder of its own (never installed on
 this machine), and the program started from its desktop entry there; then daxo: links opened by
-the desktop reach the installed program. The environment names the build folder
-(VORLA_BUILD_DIR) and the screenshot folder."""
+the desktop reach the installed program, which draws emoji with the font the package depends on.
+The environment names the build folder (VORLA_BUILD_DIR) and the screenshot folder."""
 import os
 import re
 import shutil
@@ -12,6 +12,8 @@ import tempfile
 import time
 import unittest
 
+import test_glyphs
+from screen import LAPTOP_VIEWS, ScreenTest
 from webdriver import SOURCE, ProgramTest, spawn, wait_for
 
 TITLE = "Brimo Vorla 1.0.57"
@@ -19,6 +21,16 @@ TITLE = "Brimo Vorla 1.0.57"
 
 def run(*args, **kwargs):
     return subprocess.run(args, check=True, capture_output=True, text=True, **kwargs).stdout
+
+
+def package_names(field):
+    """The names of a control field's list of packages, without their versions."""
+    return {re.sub(r"\s*\(.*\)", "", d).strip() for d in field.split(",")}
+
+
+def depends(deb):
+    """The names of the packages the package depends on."""
+    return package_names(run("dpkg-deb", "-f", deb, "Depends"))
 
 
 def desktop_entry(path):
@@ -55,12 +67,12 @@ class PackageTest(unittest.TestCase):
         self.program, self.entry = Unpacked.program, Unpacked.entry
 
     def test_the_package_holds_the_install_and_depends_on_what_the_program_links(self):
-        fields = run("dpkg-deb", "-f", self.deb, "Package", "Version", "Depends")
+        fields = run("dpkg-deb", "-f", self.deb, "Package", "Version")
         self.assertIn("Package: vorla\n", fields)
         self.assertIn(f"Version: {TITLE.split()[-1]}\n", fields, "the version of the window title")
-        depends = {re.sub(r"\s*\(.*\)", "", d).strip()
-                   for d in re.search(r"^Depends: (.*)$", fields, re.M).group(1).split(",")}
-        self.assertIn("glib-networking", depends, "TLS for the https server")
+        needs = depends(self.deb)
+        self.assertIn("glib-networking", needs, "TLS for the https server")
+        self.assertIn("fonts-noto-color-emoji", needs, "the colour emoji of the figures")
         # Every library the program names itself comes from a package it depends on.
         needed = re.findall(r"\(NEEDED\)\s+Shared library: \[(.+)\]", run("readelf", "-d", self.program))
         resolved = dict(re.findall(r"^\s*(\S+) => (/\S+)", run("ldd", self.program), re.M))
@@ -70,9 +82,8 @@ class PackageTest(unittest.TestCase):
             paths = (resolved[library], os.path.join(os.path.realpath(os.path.dirname(resolved[library])), library))
             owners = [subprocess.run(["dpkg-query", "-S", p], capture_output=True, text=True).stdout for p in paths]
             owner = next(o for o in owners if o).split(":")[0]
-            provides = {re.sub(r"\s*\(.*\)", "", p).strip()
-                        for p in run("dpkg-query", "-W", "-f=${Provides}", owner).split(",")}
-            self.assertTrue(depends & ({owner} | provides), f"{library} of {owner}")
+            provides = package_names(run("dpkg-query", "-W", "-f=${Provides}", owner))
+            self.assertTrue(needs & ({owner} | provides), f"{library} of {owner}")
 
         self.assertTrue(os.access(self.program, os.X_OK))
         installed_assets = os.path.join(self.root, "usr", "share", "vorla", "assets")
@@ -208,6 +219,25 @@ class PackageTest(unittest.TestCase):
         process.stdout.close()
         process.terminate()
         process.wait(5)
+
+
+class InstalledGlyphsTest(ScreenTest):
+    """The unpacked program draws the picture cards' emoji in colour, with the font of the package
+    that its control file names."""
+
+    def setUp(self):
+        self.program = Unpacked.program
+        super().setUp()
+
+    def test_the_picture_cards_are_drawn_with_the_font_the_package_depends_on(self):
+        font = run("fc-match", "-f", "%{file}", test_glyphs.EMOJI_FAMILY)
+        owner = run("dpkg-query", "-S", font).split(":")[0]
+        self.assertIn(owner, depends(Unpacked.deb), f"{font} of {owner}")
+        self.session.resize(*LAPTOP_VIEWS[0])
+        route, heading, _, emoji = test_glyphs.FIGURES[0]
+        self.open_route(route)
+        self.wait_role("heading", heading)
+        test_glyphs.assert_drawn_in_colour(self, emoji, "package-emoji")
 
 
 class InstalledAssetsTest(ProgramTest):

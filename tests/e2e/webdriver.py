@@ -273,6 +273,21 @@ class Session:
         actions = [{"type": "key" + kind.capitalize(), "value": key} for kind, key in steps]
         self.cmd("POST", "/actions", {"actions": [{"type": "key", "id": "clavier", "actions": actions}]})
 
+    def resize(self, width, height):
+        """Sizes the window so that its view is width × height, as a maximised window on a screen of
+        that size. The virtual display has no window manager: no frame or panel takes a share. Until
+        the page draws a frame in its new size, the display shows the window blank or as it first
+        drew (the screenshots too): resize returns after that frame."""
+        self.cmd("POST", "/window/rect", {"width": width, "height": height})
+        wait_for(lambda: self.script("return [innerWidth, innerHeight];") == [width, height],
+                 what=f"a view of {width}×{height}", seen=lambda: self.script("return [innerWidth, innerHeight];"))
+        self.settle()
+
+    def settle(self):
+        """Waits two frames of the page, so that the window shows what was just rendered."""
+        self.script_async("const done = arguments[0];"
+                          "requestAnimationFrame(() => requestAnimationFrame(() => done(1)));")
+
     def screenshot(self, path):
         # Without compositing (VORLA_GL=software) the driver takes its picture at the page's next
         # paint, which a still page never makes: a transparent pixel moving at every frame keeps
@@ -425,3 +440,4 @@ class ProgramTest(unittest.TestCase):
         folder = os.environ.get("VORLA_SCREENSHOTS", os.path.join(self.home, "screenshots"))
         data = self.session.screenshot(os.path.join(folder, name + ".png"))
         self.assertTrue(data.startswith(b"\x89PNG"), "the screenshot is a PNG picture")
+        return data

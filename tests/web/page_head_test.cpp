@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -50,6 +51,22 @@ TEST(PageHead, NamesTheFamiliesAndTheBrandTokens) {
                              ".bg-nuit{background-color:var(--color-nuit)}", "letter-spacing:-.015em", "overflow-x:clip",
                              "--color-or-sombre-survol:color-mix(in srgb, var(--color-or-sombre) 88%, black)"})
         EXPECT_NE(css.find(part), std::string::npos) << part;
+}
+
+// Emoji in any text, content's or the program's, reach the colour emoji font that the package
+// depends on: every family of the sheet ends with it, after the text faces and their generic.
+TEST(PageHead, EveryFamilyEndsWithTheColourEmojiFont) {
+    const std::string css = head();
+    EXPECT_NE(css.find(R"(--font-emoji:"Noto Color Emoji")"), std::string::npos);
+    const std::vector<std::pair<std::string, std::string>> families = {
+        {"--font-sans:", "sans-serif"}, {"--font-heading:", "sans-serif"},
+        {"--font-handwriting:", "cursive"}, {"--font-mono:", "monospace"}};
+    for (const auto& [family, generic] : families) {
+        const std::size_t at = css.find(family);
+        ASSERT_NE(at, std::string::npos) << family;
+        const std::string stack = css.substr(at, css.find_first_of(";}", at) - at);
+        EXPECT_TRUE(stack.ends_with(generic + ", var(--font-emoji)")) << stack;
+    }
 }
 
 // The body of the first rule written for exactly this selector (as the sheet is minified), or "".

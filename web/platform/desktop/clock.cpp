@@ -72,6 +72,10 @@ framework::Task<void> sleep_ms(std::uint32_t ms) { co_await framework::sleep(ms)
 
 void scroll_to_top() { framework::run_script("window.scrollTo(0, 0);"); }
 
+void scroll_into_view(std::string_view id) {
+    framework::run_script("document.getElementById('" + std::string(id) + "')?.scrollIntoView({block: 'nearest'});");
+}
+
 framework::Task<ApiResult> api_request(std::string path, std::optional<std::string> body) {
     (void)path;
     body.reset();

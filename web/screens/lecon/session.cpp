@@ -22,6 +22,8 @@ using framework::Signal;
 
 namespace {
 
+constexpr const char* kOutcomeId = "issue-reponse";
+
 // The view's state. Handlers and the pause task share it through these handles and read it when
 // they run, never as a render saw it.
 struct SessionState {
@@ -76,6 +78,9 @@ void check_answer(const SessionState& state, const framework::TaskScope& tasks, 
     if (state.feedback.peek() != AnswerFeedback::Unanswered) return;
     const bool right = same_answer(platform::trim_white(answer), target.expected);
     state.feedback.set(right ? AnswerFeedback::Right : AnswerFeedback::Wrong);
+    // Under a tall figure the outcome line can lie below the window's edge: it comes into view as it
+    // shows, for the whole pause.
+    platform::scroll_into_view(kOutcomeId);
     if (!right) state.errors.set(state.errors.peek() + 1);
     if (target.k + 1 == target.n) *state.finish_pending = true;
     tasks.spawn(after_answer(state, target));
@@ -160,22 +165,16 @@ Node LessonSession(const LessonSessionProps& props) {
             std::to_string(k) + "." + std::to_string(props.round)));
     }
 
-    switch (feedback) {
-    case AnswerFeedback::Unanswered:
-        card.push_back(p({.cls = "mt-6 min-h-6 text-center font-semibold text-sm", .attrs = {{"aria-live", "polite"}}},
-                         ""));
-        break;
-    case AnswerFeedback::Right:
-        card.push_back(p({.cls = "mt-6 min-h-6 text-center font-semibold text-[#0E9F8E] text-sm",
-                          .attrs = {{"aria-live", "polite"}}},
-                         "✦ Juste !"));
-        break;
-    case AnswerFeedback::Wrong:
-        card.push_back(p({.cls = "mt-6 min-h-6 text-center font-semibold text-red-600 text-sm",
-                          .attrs = {{"aria-live", "polite"}}},
-                         "La bonne réponse était " + q.answer));
-        break;
+    const char* outcome_cls = "mt-6 min-h-6 text-center font-semibold text-sm";
+    std::string outcome;
+    if (feedback == AnswerFeedback::Right) {
+        outcome_cls = "mt-6 min-h-6 text-center font-semibold text-[#0E9F8E] text-sm";
+        outcome = "✦ Juste !";
+    } else if (feedback == AnswerFeedback::Wrong) {
+        outcome_cls = "mt-6 min-h-6 text-center font-semibold text-red-600 text-sm";
+        outcome = "La bonne réponse était " + q.answer;
     }
+    card.push_back(p({.cls = outcome_cls, .attrs = {{"id", kOutcomeId}, {"aria-live", "polite"}}}, std::move(outcome)));
     return element("div", {.cls = "rounded-2xl border bg-card p-4 shadow-sm sm:p-6"}, std::move(card));
 }
 
