@@ -80,7 +80,7 @@ class VorlaTest(ProgramTest):
                          "rgb(29, 58, 87)")
         # Nothing of the look came from disk or network.
         self.assertEqual(s.script("return performance.getEntriesByType('resource').map(e => e.name)"), [])
-        s.script_async("const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done(1)));")
+        s.settle()
         self.save_screenshot("vorla-page-head")
 
 
@@ -117,7 +117,7 @@ class ContentFailedTest(ContentTest):
         self.assertIn("curriculum.json: HTTP 500 Internal Server Error", text)
         self.assertIn("Réessayer", text)
         self.assertIn(BADGE, text)
-        s.script_async("const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done(1)));")
+        s.settle()
         self.save_screenshot("vorla-panne")
 
 

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "core/core.h"
 #include "framework/runtime.h"
 #include "web/platform/desktop/desktop.h"
 #include "web/platform/desktop/text.h"
@@ -73,7 +74,8 @@ framework::Task<void> sleep_ms(std::uint32_t ms) { co_await framework::sleep(ms)
 void scroll_to_top() { framework::run_script("window.scrollTo(0, 0);"); }
 
 void scroll_into_view(std::string_view id) {
-    framework::run_script("document.getElementById('" + std::string(id) + "')?.scrollIntoView({block: 'nearest'});");
+    framework::run_script("document.getElementById(" + json::write(json::Value(id)) +
+                          ")?.scrollIntoView({block: 'nearest'});");
 }
 
 framework::Task<ApiResult> api_request(std::string path, std::optional<std::string> body) {

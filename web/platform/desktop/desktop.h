@@ -126,8 +126,7 @@ framework::Task<void> sleep_ms(std::uint32_t ms);
 // component, handler, effect or task of a runtime.
 void scroll_to_top();
 // Scrolls the page, as little as it takes, to show the whole element of that id, after the next
-// update; the same callers. The id is one of the program's own (letters, digits, hyphens): it goes
-// into the script as it is.
+// update; the same callers.
 void scroll_into_view(std::string_view id);
 
 // ---- The registry tool -----------------------------------------------------------------------
