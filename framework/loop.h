@@ -16,7 +16,8 @@ using TimerId = std::uint64_t;
 class Loop {
 public:
     virtual ~Loop() = default;
-    // Runs fn on a later idle turn of the loop.
+    // Runs fn on a later turn of the loop, once the events and timers due are handled, before the
+    // window lays out and paints.
     virtual void post(std::function<void()> fn) = 0;
     // Runs fn once after ms milliseconds; 0 is never returned.
     virtual TimerId start_timer(std::uint64_t ms, std::function<void()> fn) = 0;

@@ -221,15 +221,20 @@ struct RecordingHost : PageHost {
 
 GMainLoop* g_main = nullptr;
 
-Task<void> wake_then_quit(Signal<std::string> out) {
+struct SleeperProps {
+    bool quit = true;  // the loop ends as the sleeper wakes
+    bool operator==(const SleeperProps&) const = default;
+};
+
+Task<void> wake(Signal<std::string> out, bool quit) {
     co_await sleep(5);
     out.set("awake");
-    g_main_loop_quit(g_main);
+    if (quit) g_main_loop_quit(g_main);
 }
 
-Node GLibSleeper() {
+Node GLibSleeper(const SleeperProps& p) {
     auto out = use_signal(std::string("asleep"));
-    use_effect([out] { spawn(wake_then_quit(out)); });
+    use_effect([out, quit = p.quit] { spawn(wake(out, quit)); });
     return span({}, out.read());
 }
 
@@ -239,7 +244,7 @@ TEST(GLibLoopTest, TasksAndReRendersRunOnTheMainLoop) {
     g_main = g_main_loop_new(nullptr, FALSE);
     {
         Runtime rt(host, loop);
-        rt.mount(component(GLibSleeper));
+        rt.mount(component(GLibSleeper, SleeperProps{}));
         g_main_loop_run(g_main);
         while (g_main_context_iteration(nullptr, FALSE)) {
         }
@@ -247,6 +252,34 @@ TEST(GLibLoopTest, TasksAndReRendersRunOnTheMainLoop) {
     g_main_loop_unref(g_main);
     // The whole first page, then only the component that changed.
     EXPECT_EQ(host.pages, (std::vector<std::string>{"0:<!--[1--><span>asleep</span><!--]1-->", "1:<span>awake</span>"}));
+}
+
+// Painting that never catches up, as a window's on a slow machine, at GTK's own redraw priority
+// (G_PRIORITY_HIGH_IDLE + 20): always ready, a millisecond each time.
+gboolean paint(gpointer) {
+    g_usleep(1000);
+    return G_SOURCE_CONTINUE;
+}
+
+TEST(GLibLoopTest, AReRenderGoesOutAheadOfTheWindowsPaintingAndOfATimerDueLater) {
+    RecordingHost host;
+    GLibLoop loop;
+    g_main = g_main_loop_new(nullptr, FALSE);
+    const guint painting = g_idle_add_full(G_PRIORITY_HIGH_IDLE + 20, paint, nullptr, nullptr);
+    std::vector<std::string> at_timer;
+    {
+        Runtime rt(host, loop);
+        rt.mount(component(GLibSleeper, SleeperProps{.quit = false}));
+        // As the pause after an answer: the state written before it is shown before it ends.
+        loop.start_timer(200, [&] {
+            at_timer = host.pages;
+            g_main_loop_quit(g_main);
+        });
+        g_main_loop_run(g_main);
+    }
+    g_source_remove(painting);
+    g_main_loop_unref(g_main);
+    EXPECT_EQ(at_timer, (std::vector<std::string>{"0:<!--[1--><span>asleep</span><!--]1-->", "1:<span>awake</span>"}));
 }
 
 // What a long run must not leave behind is counted: components mounted and tasks not ended,
