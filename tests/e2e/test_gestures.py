@@ -210,26 +210,29 @@ class GestureTest(ScreenTest):
         self.watch()
         self.open_route(SUBJECT)
         s.click(self.wait_role("button", "Test de connaissances"))
-        counter, given, skipped = None, [], False
+        # Enter held at every question: in the answer field, on the right choice of the first
+        # question with choices and on "Je ne sais pas" at the others. Two of the three questions
+        # with choices follow one another, whatever the order: the focus stays on a button of the
+        # second while the key repeats.
+        counter, given = None, []
         while (state := self.next_state(counter)) != "board":
             counter, prompt, choices = state
             self.assertEqual(counter, f"{len(given) + 1} / 4", "a question answered unseen")
             typed = speed_answer(prompt)
             if typed is not None:
-                # Enter held in the answer field.
                 field = self.by_label("Votre réponse")
                 s.type(field, typed)
                 wait_for(lambda: self.script("const b = byRole('button', 'Valider')[0]; return b && !b.disabled;"),
                          what="Valider enabled")
                 self.hold_enter_on(field, "the answer field")
                 given.append(("6S-02", True))
-            elif not skipped:
+            elif all(code == "6S-02" for code, _ in given):
+                self.hold_enter_on(self.button(facts[prompt][0]), "a choice")
+                given.append((lessons[prompt], True))
+            else:
                 self.hold_enter_on(self.button("Je ne sais pas"), "Je ne sais pas")
                 given.append((lessons[prompt], False))
-                skipped = True
-            else:
-                s.click(self.button(facts[prompt][0]))
-                given.append((lessons[prompt], True))
+        self.assertEqual(len(given), 4, "the board came once every question was shown")
         board = wait_for(self.board_text, what="the board")
         good = sum(right for _, right in given)
         self.assertIn(f"{good} bonne{'s' if good > 1 else ''} réponse{'s' if good > 1 else ''} sur 4", board)
