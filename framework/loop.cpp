@@ -24,7 +24,7 @@ constexpr int kIdleLimit = 1'000'000;
 // Ahead of the window's layout and paint (GTK's from G_PRIORITY_HIGH_IDLE + 10): where painting
 // hardly catches up (a large view on software OpenGL, a busy machine), work at the default idle
 // priority waited behind it for seconds, and a timer due meanwhile overtook the render of the
-// state written before it (the correction of an answer was never shown).
+// state written before it, which was then never shown.
 void GLibLoop::post(std::function<void()> fn) {
     g_idle_add_full(G_PRIORITY_HIGH_IDLE, run_once, new Callback(std::move(fn)), free_callback);
 }
