@@ -1,7 +1,8 @@
 // What one record costs as the notebook grows: the notebook is written back whole after every
 // change, under the file's lock, merged with what another window may have saved. Each run saves a
-// notebook of N attempts (over three items, as the soak's road makes them) over the same notebook
-// on disk, in a state folder of the benchmark's own; "write" is the text alone, without the file.
+// notebook of N attempts (over three items, as the soak's road makes them) and one attempt more
+// over the same notebook on disk, in a state folder of the benchmark's own; "write" is the text
+// alone, without the file.
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +11,7 @@
 
 #include "own_folders.h"
 #include "web/carnet/carnet.h"
+#include "web/platform/desktop/desktop.h"
 
 namespace {
 
@@ -30,9 +32,19 @@ vorla::Carnet notebook_of(long attempts) {
 void BM_SaveCarnet(benchmark::State& state) {
     vorla::bench::OwnFolders folders;
     const vorla::Carnet c = notebook_of(state.range(0));
-    vorla::save_carnet(c);
-    for (auto _ : state) vorla::save_carnet(c);
-    state.counters["file_bytes"] = static_cast<double>(vorla::write_carnet(c).size());
+    const auto path = *vorla::platform::state_file_path(vorla::kCarnetKey);
+    const std::string text = vorla::write_carnet(c);
+    const vorla::LessonAttempt one{"2026-02-01T00:00:00.000Z", 1, 10, 42};
+    for (auto _ : state) {
+        // Each run records one attempt over the same notebook, on disk as in memory.
+        state.PauseTiming();
+        vorla::platform::write_file_atomic(path, text);
+        const vorla::CarnetCtx ctx = vorla::carnet_context(vorla::StoredCarnet(c));
+        ctx.carnet.with_mut([&](vorla::Carnet& n) { n.attempts["cp/maths/lesson/CPM-03"].push_back(one); });
+        state.ResumeTiming();
+        vorla::save_carnet(ctx);
+    }
+    state.counters["file_bytes"] = static_cast<double>(text.size());
 }
 BENCHMARK(BM_SaveCarnet)->Name("carnet/save")->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 

@@ -32,6 +32,8 @@ struct Contexts {
     vorla::framework::Signal<vorla::Carnet> carnet{vorla::Carnet{}};
     vorla::framework::Signal<std::optional<std::string>> synced{std::nullopt};
     vorla::framework::Signal<bool> hidden{false};
+    // Made once: the notebook's context keeps what it last saved.
+    vorla::CarnetCtx notebook{carnet, synced};
 };
 
 // The files of content/, "lessons.json" first, as the registry loader hands them on.
@@ -83,7 +85,7 @@ inline vorla::framework::Node Root(const RootProps& props) {
     Contexts& c = props.contexts ? *props.contexts : sample_contexts();
     vorla::framework::provide_context(vorla::Contenu{c.curriculum, c.registry});
     vorla::provide_foyer();
-    vorla::framework::provide_context(vorla::CarnetCtx{c.carnet, c.synced, {}});
+    vorla::framework::provide_context(c.notebook);
     vorla::framework::provide_context(vorla::OstrelCtx{c.hidden});
     vorla::framework::provide_context(vorla::AssistantLink{.chat = [](std::string) { return answer_at_once(); },
                                                            .wake = [] { return awake_at_once(); }});

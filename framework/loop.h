@@ -49,6 +49,7 @@ public:
     // Runs idle work and fires every timer, however far ahead, until nothing is pending.
     void settle();
     bool has_timers() const { return !timers_.empty(); }
+    std::size_t timer_count() const { return timers_.size(); }
 
 private:
     bool fire_next(std::uint64_t limit);

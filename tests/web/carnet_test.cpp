@@ -13,8 +13,10 @@
 #include "framework/runtime.h"
 #include "framework/testing/driver.h"
 #include "platform_support.h"
+#include "screen_fixture.h"
 #include "web/carnet/carnet.h"
 #include "web/foyer/foyer.h"
+#include "web/screens/screens.h"
 
 namespace vorla {
 namespace {
@@ -109,12 +111,15 @@ TEST_F(CarnetFiles, RecordingAndMarkingDone) {
     EXPECT_EQ(lesson_item_key("cm1", "maths", "M-07"), "cm1/maths/lesson/M-07");
 }
 
-TEST(CarnetPaths, WithoutAStatePathNothingIsSavedAndTheNotebookStillWorks) {
+// A state folder that cannot be made is a save that failed, and says so; the notebook still works
+// in memory.
+TEST(CarnetPaths, AStateFolderThatCannotBeMadeIsASaveThatFailedAndTheNotebookStillWorks) {
     TempDir dir;
     write_file(dir.path() / "file", "");
     EnvVar data("XDG_DATA_HOME", (dir.path() / "file").string());  // no folder can be made under a file
     const CarnetCtx ctx{Signal<Carnet>(), Signal<std::optional<std::string>>()};
-    record_attempt(ctx, "k", LessonAttempt{"t", 0, 1, 1}, true);
+    EXPECT_FALSE(record_attempt(ctx, "k", LessonAttempt{"t", 0, 1, 1}, true));
+    EXPECT_EQ(ctx.disk.peek(), CarnetDisk::Unsaved);
     EXPECT_TRUE(is_done(ctx.carnet, "k"));
     EXPECT_EQ(load_stored_carnet(), Carnet{});
 }
@@ -291,6 +296,224 @@ TEST_F(CarnetFiles, ASaveThatFindsTheLockHeldIsWrittenOnceTheLockIsFree) {
     d.advance(5000);  // written once: tried no more
     d.run_until_idle();
     EXPECT_EQ(parse_carnet(read_file(file))->attempts.at("k").size(), 1u);
+}
+
+// What a window adds since its last read or write is counted attempt by attempt, whole: two
+// attempts alike are two attempts.
+TEST(CarnetMerge, WhatAWindowAddedSinceItsBase) {
+    const LessonAttempt x{"2024-01-01T10:00:00.000Z", 0, 4, 9}, y{"2024-01-01T10:00:00.000Z", 1, 4, 9};
+    struct Case {
+        const char* what;
+        Carnet now;
+        std::optional<Carnet> base;
+        Carnet added;
+    };
+    const std::vector<Case> cases = {
+        {"nothing new", {{"d"}, {{"k", {x}}}}, Carnet{{"d"}, {{"k", {x}}}}, {}},
+        {"one attempt alike more", {{}, {{"k", {x, x, x}}}}, Carnet{{}, {{"k", {x, x}}}}, {{}, {{"k", {x}}}}},
+        {"the same at, other errors", {{}, {{"k", {x, y}}}}, Carnet{{}, {{"k", {x}}}}, {{}, {{"k", {y}}}}},
+        {"a key and a done key", {{"d", "e"}, {{"k", {x}}, {"n", {y}}}}, Carnet{{"d"}, {{"k", {x}}}},
+         {{"e"}, {{"n", {y}}}}},
+        {"never read: all of it", {{"d"}, {{"k", {x}}}}, std::nullopt, {{"d"}, {{"k", {x}}}}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(added_since(c.now, c.base), c.added) << c.what;
+
+    // Appended, never folded into what is there: the other window's attempt alike stays.
+    Carnet disk{{"d"}, {{"k", {LessonAttempt{"2024-01-01T11:00:00.000Z", 0, 1, 1}, x}}}};
+    append_added(disk, Carnet{{"d", "e"}, {{"k", {x}}}});
+    EXPECT_EQ(disk, (Carnet{{"d", "e"}, {{"k", {x, x, LessonAttempt{"2024-01-01T11:00:00.000Z", 0, 1, 1}}}}}));
+}
+
+// Two windows of one pupil under a clock that stands still: every answer of each is kept, and
+// none is written twice, though all share one "at".
+TEST_F(CarnetFiles, TwoWindowsRecordingAtOneInstantKeepEveryAttemptOnce) {
+    const LessonAttempt earlier{"2024-01-01T09:00:00.000Z", 2, 5, 30};
+    write_file(file, write_carnet(Carnet{{}, {{"k", {earlier}}}}));
+    const CarnetCtx a = carnet_context(read_stored_carnet());
+    const CarnetCtx b = carnet_context(read_stored_carnet());
+    const LessonAttempt frozen{"2024-01-01T10:00:00.000Z", 0, 1, 1};
+    for (int i = 0; i < 10; ++i) EXPECT_TRUE(record_attempt(i % 2 ? b : a, "k", frozen, false)) << i;
+    auto on_disk = parse_carnet(read_file(file));
+    ASSERT_TRUE(on_disk) << on_disk.error();
+    EXPECT_EQ(on_disk->attempts.at("k").size(), 11u);
+    EXPECT_EQ(on_disk->attempts.at("k").front(), earlier);
+    // Each window shows its own five beside what it read.
+    EXPECT_EQ(a.carnet.peek().attempts.at("k").size(), 6u);
+    EXPECT_EQ(b.carnet.peek().attempts.at("k").size(), 6u);
+    // Saves with nothing new change nothing.
+    EXPECT_TRUE(save_current_carnet(a));
+    EXPECT_TRUE(save_current_carnet(b));
+    EXPECT_EQ(parse_carnet(read_file(file))->attempts.at("k").size(), 11u);
+}
+
+// A stand-in hall that records an attempt at each click, under the program's contexts and shell.
+Node RecordingHall() {
+    const auto carnet = framework::use_context<CarnetCtx>();
+    auto n = framework::use_signal(0);
+    return framework::button({.on_click =
+                                  [carnet, n] {
+                                      n.set(n.peek() + 1);
+                                      record_attempt(carnet, "cm1/maths/lesson/M-0" + std::to_string(n.peek()),
+                                                     LessonAttempt{"2024-01-01T10:00:00.000Z", 0, 4, 9}, false);
+                                  }},
+                             "fin");
+}
+
+ScreenTable recording_screens() {
+    ScreenTable t = default_screens();
+    t.hall = RecordingHall;
+    return t;
+}
+
+constexpr std::string_view kUnsaved = "Ton carnet n'a pas pu être enregistré : le disque est plein ou le dossier est protégé. "
+                                      "Laisse la fenêtre ouverte et préviens un adulte.";
+constexpr std::string_view kProtected = "Ton carnet ne peut pas être ouvert : son fichier est protégé. Préviens un adulte.";
+
+// The notice as every screen shows it: its text, or nothing.
+std::string notice(const framework::testing::Driver& d) {
+    const auto found = d.find_all("[role=alert]");
+    return found.empty() ? std::string() : found.front().text;
+}
+
+// The notice of every screen for each state of the notebook: none while it is on disk.
+TEST(CarnetNotice, TheShellSaysWhatIsNotOnDisk) {
+    testing::ScreenHarness h(recording_screens());
+    const std::vector<std::pair<CarnetDisk, std::string_view>> cases = {
+        {CarnetDisk::Unsaved, kUnsaved}, {CarnetDisk::Protected, kProtected}, {CarnetDisk::Saved, ""}};
+    for (const auto& [disk, text] : cases) {
+        h.contexts.carnet.disk.set(disk);
+        h.d.run_until_idle();
+        EXPECT_EQ(notice(h.d), text);
+    }
+}
+
+// Saves that cannot be written are tried by one timer, each second and with no end, until the
+// notebook is on disk; the notice shows the while, and goes once it is written.
+TEST(CarnetRetry, OneTimerTriesUntilWrittenAndTheNoticeShowsTheWhile) {
+    testing::ScreenHarness h(recording_screens());
+    const fs::path file = h.dir.path() / "virudav-vorla" / "etat" / "vorla.carnet.v1.json";
+    h.d.click("button");
+    const std::string first = read_file(file);
+    EXPECT_EQ(notice(h.d), "");
+    testing::FullDisk full;
+    h.d.click("button");
+    h.d.click("button");  // a later change tries too; still one timer
+    EXPECT_EQ(notice(h.d), kUnsaved);
+    ASSERT_EQ(h.d.find_all("[data-over-modal] [role=alert]").size(), 1u);
+    EXPECT_EQ(h.d.loop().timer_count(), 1u);
+    for (int second = 0; second < 700; ++second) h.d.advance(1000);  // longer than any cap would be
+    EXPECT_EQ(notice(h.d), kUnsaved);
+    EXPECT_EQ(h.d.loop().timer_count(), 1u);
+    EXPECT_EQ(read_file(file), first);  // never truncated nor emptied
+    full.free();
+    h.d.advance(1000);
+    EXPECT_EQ(notice(h.d), "");
+    auto on_disk = parse_carnet(read_file(file));
+    ASSERT_TRUE(on_disk) << on_disk.error();
+    EXPECT_EQ(on_disk->attempts.size(), 3u);
+    EXPECT_EQ(h.contexts.carnet.disk.peek(), CarnetDisk::Saved);
+    EXPECT_EQ(h.d.loop().timer_count(), 0u);  // written: tried no more
+}
+
+// The last try at closing: nothing left off the disk lets the window close; a save that fails
+// again keeps the pupil's answers and says so.
+TEST(CarnetRetry, TheLastTryAtClosing) {
+    testing::ScreenHarness h(recording_screens());
+    EXPECT_TRUE(carnet_may_close(h.contexts.carnet));
+    std::optional<testing::FullDisk> full(std::in_place);
+    h.d.click("button");
+    EXPECT_FALSE(carnet_may_close(h.contexts.carnet));
+    EXPECT_EQ(notice(h.d), kUnsaved);
+    full.reset();
+    EXPECT_TRUE(carnet_may_close(h.contexts.carnet));
+    h.d.run_until_idle();
+    EXPECT_EQ(notice(h.d), "");
+    EXPECT_EQ(parse_carnet(h.saved_notebook())->attempts.size(), 1u);
+}
+
+// A notebook, or a folder on the way to it, that the pupil may not open is no damage: it keeps its
+// name and its bytes, saves wait, and once it can be read its history and the new attempts are
+// merged and shown. A folder of the pupil's own that refuses writing is a save that fails.
+TEST(CarnetRights, AFileThePupilMayNotOpenIsKeptAndMergedOnceItCanBeRead) {
+    using fs::perms;
+    const auto own = [](const std::vector<fs::path>& paths, uid_t uid) {
+        for (const fs::path& p : paths) (void)chown(p.c_str(), uid, uid);
+    };
+    struct Case {
+        const char* what;
+        bool other_owner;  // the case needs a file or folder of another user (root's)
+        // The refusal, made and lifted by root when the tests run as root, given the program's folder.
+        std::function<void(const fs::path&)> refuse, mend;
+        CarnetDisk at_start, after_record;
+    };
+    const auto etat = [](const fs::path& app) { return app / "etat"; };
+    const auto notebook = [](const fs::path& app) { return app / "etat" / "vorla.carnet.v1.json"; };
+    const std::vector<Case> cases = {
+        {"a notebook of another user", true,
+         [&](const fs::path& app) {
+             own({notebook(app)}, 0);
+             fs::permissions(notebook(app), perms::owner_read | perms::owner_write);
+         },
+         [&](const fs::path& app) { own({notebook(app)}, testing::kPupil); }, CarnetDisk::Protected,
+         CarnetDisk::Protected},
+        {"etat/ of another user", true,
+         [&](const fs::path& app) {
+             own({etat(app), notebook(app)}, 0);
+             fs::permissions(etat(app), perms::owner_all);
+         },
+         [&](const fs::path& app) { own({etat(app), notebook(app)}, testing::kPupil); }, CarnetDisk::Protected,
+         CarnetDisk::Protected},
+        {"virudav-vorla/ of another user", true,
+         [&](const fs::path& app) {
+             own({app, etat(app), notebook(app)}, 0);
+             fs::permissions(app, perms::owner_all);
+         },
+         [&](const fs::path& app) { own({app, etat(app), notebook(app)}, testing::kPupil); }, CarnetDisk::Protected,
+         CarnetDisk::Protected},
+        {"etat/ of mode 0500, the pupil's own", false,
+         [&](const fs::path& app) { fs::permissions(etat(app), perms::owner_read | perms::owner_exec); },
+         [&](const fs::path& app) { fs::permissions(etat(app), perms::owner_all); }, CarnetDisk::Saved,
+         CarnetDisk::Unsaved},
+    };
+    const LessonAttempt stored{"2024-01-01T09:00:00.000Z", 2, 5, 30}, fresh{"2024-01-02T09:00:00.000Z", 0, 5, 12};
+    const std::string history = write_carnet(Carnet{{"cm1/francais/recitation/fable"}, {{"k", {stored}}}});
+    const Carnet whole{{"cm1/francais/recitation/fable"}, {{"k", {stored, fresh}}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.other_owner && !testing::can_make_files_of_another_user()) {
+            std::printf("skipped \"%s\": only root can make a file of another user\n", c.what);
+            continue;
+        }
+        TempDir dir;
+        const fs::path app = dir.path() / "virudav-vorla";
+        write_file(notebook(app), history);
+        own({dir.path(), app, etat(app), notebook(app)}, testing::kPupil);  // the pupil's own home, as root
+        c.refuse(app);
+        const bool passed = testing::as_pupil(
+            [&](const std::function<void()>& mended) {
+                EnvVar data("XDG_DATA_HOME", dir.path().string());
+                const StoredCarnet start = read_stored_carnet();
+                EXPECT_EQ(start.disk, c.at_start);
+                const CarnetCtx ctx = carnet_context(start);
+                EXPECT_FALSE(record_attempt(ctx, "k", fresh, false));
+                EXPECT_EQ(ctx.disk.peek(), c.after_record);
+                EXPECT_FALSE(carnet_may_close(ctx));
+                mended();
+                EXPECT_TRUE(carnet_may_close(ctx));
+                EXPECT_EQ(ctx.disk.peek(), CarnetDisk::Saved);
+                EXPECT_EQ(ctx.carnet.peek(), whole);
+                EXPECT_EQ(parse_carnet(read_file(notebook(app))).value_or(Carnet{}), whole);
+            },
+            [&](int) {
+                // Until the mend the file kept its name and its bytes, and nothing was set aside.
+                EXPECT_EQ(read_file(notebook(app)), history);
+                std::vector<std::string> names;
+                for (const auto& e : fs::directory_iterator(etat(app))) names.push_back(e.path().filename().string());
+                EXPECT_EQ(names, std::vector<std::string>{"vorla.carnet.v1.json"});
+                c.mend(app);
+            });
+        EXPECT_TRUE(passed);
+    }
 }
 
 // ---- The notebook across processes --------------------------------------------------------------

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <spdlog/spdlog.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -85,14 +87,16 @@ TEST_F(StateFileTest, LockReadMergeWrite) {
         return platform::update_state_file(file, [&](const platform::StateSnapshot& now) -> std::optional<platform::StateWrite> {
             seen.emplace_back(now.exists, now.text);
             return platform::StateWrite{.text = now.text.value_or("") + line};
-        });
+        }).written;
     };
     EXPECT_TRUE(append("a"));
     EXPECT_TRUE(append("b"));
     EXPECT_EQ(read_file(file), "ab");
     EXPECT_EQ(seen, (std::vector<std::pair<bool, std::optional<std::string>>>{{false, std::nullopt}, {true, "a"}}));
     // A merge that decides to write nothing leaves the file as it is.
-    EXPECT_FALSE(platform::update_state_file(file, [](const platform::StateSnapshot&) { return std::nullopt; }));
+    const auto declined = platform::update_state_file(file, [](const platform::StateSnapshot&) { return std::nullopt; });
+    EXPECT_FALSE(declined.written);
+    EXPECT_FALSE(declined.error);
     EXPECT_EQ(read_file(file), "ab");
     EXPECT_EQ(names(), (std::vector<std::string>{"vorla.carnet.v1.json", "vorla.carnet.v1.json.lock"}));
 }
@@ -101,7 +105,7 @@ TEST_F(StateFileTest, AFileTheCallerCannotReadIsMovedAsideNotOverwritten) {
     write_file(file, "{pas du json");
     EXPECT_TRUE(platform::update_state_file(file, [](const platform::StateSnapshot& now) {
         return std::optional<platform::StateWrite>({.text = "{}", .set_aside_current = now.text != "{}"});
-    }));
+    }).written);
     EXPECT_EQ(read_file(file), "{}");
     const auto n = names();
     ASSERT_EQ(n.size(), 3u);
@@ -121,7 +125,7 @@ TEST_F(StateFileTest, AFileWhoseBytesCannotBeReadIsAlwaysSetAside) {
         EXPECT_TRUE(now.exists);
         EXPECT_FALSE(now.text);
         return std::optional<platform::StateWrite>({.text = "{}"});
-    }));
+    }).written);
     EXPECT_EQ(read_file(file), "{}");
 }
 
@@ -129,11 +133,87 @@ TEST_F(StateFileTest, AHeldLockMakesTheSaveGiveUpAndLeaveTheFile) {
     write_file(file, "ancien");
     const int fd = open((file.string() + ".lock").c_str(), O_RDWR | O_CREAT, 0600);
     ASSERT_EQ(flock(fd, LOCK_EX), 0);
-    EXPECT_FALSE(platform::update_state_file(file, [](const platform::StateSnapshot&) {
+    const auto held = platform::update_state_file(file, [](const platform::StateSnapshot&) {
         return std::optional<platform::StateWrite>({.text = "nouveau"});
-    }));
+    });
+    EXPECT_FALSE(held.written);
+    ASSERT_TRUE(held.error);
+    EXPECT_EQ(held.error->error, EWOULDBLOCK);
     close(fd);
     EXPECT_EQ(read_file(file), "ancien");
+}
+
+// What is not a regular file is never waited on: a FIFO (whose reader would block until a writer
+// comes), a link to one, a socket. It is there without a text, and an update moves it aside as it
+// does an unreadable file.
+TEST_F(StateFileTest, WhatIsNotARegularFileIsNeverWaitedOn) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+    };
+    const auto fifo = [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); };
+    const std::vector<Case> cases = {
+        {"a FIFO", fifo},
+        {"a link to a FIFO",
+         [&](const fs::path& p) {
+             fifo(p.string() + ".fifo");
+             fs::create_symlink(p.string() + ".fifo", p);
+         }},
+        {"a socket",
+         [](const fs::path& p) {
+             const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un addr{};
+             addr.sun_family = AF_UNIX;
+             std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", p.c_str());
+             ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+             close(fd);
+         }},
+        {"a link to a device", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& e : fs::directory_iterator(t.path())) fs::remove(e.path());
+        c.make(file);
+        const auto read_then_update = [&] {
+            const platform::StateSnapshot now = platform::read_state_file(file);
+            EXPECT_TRUE(now.exists);
+            EXPECT_FALSE(now.text);
+            EXPECT_FALSE(now.denied);
+            EXPECT_TRUE(platform::update_state_file(file, [](const platform::StateSnapshot&) {
+                return std::optional<platform::StateWrite>({.text = "{}"});
+            }).written);
+        };
+        const bool returned = returns_within(std::chrono::seconds(10), read_then_update);
+        ASSERT_TRUE(returned) << "blocked, or failed";
+        EXPECT_EQ(read_file(file), "{}");
+    }
+}
+
+// A file that may not be opened for its rights is not damage: an update leaves it as it is, and
+// says why. Root passes every right check: the pupil's side runs as another user.
+TEST_F(StateFileTest, AFileOfAnotherUserIsLeftAsItIs) {
+    if (!can_make_files_of_another_user()) GTEST_SKIP() << "only root can make a file of another user";
+    write_file(file, "autre");
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    (void)chown(t.path().c_str(), kPupil, kPupil);
+    EXPECT_TRUE(as_pupil([&](const std::function<void()>&) {
+        const platform::StateSnapshot now = platform::read_state_file(file);
+        EXPECT_TRUE(now.exists);
+        EXPECT_TRUE(now.denied);
+        EXPECT_EQ(now.error, EACCES);
+        bool merged = false;
+        const platform::StateUpdate update = platform::update_state_file(file, [&](const platform::StateSnapshot&) {
+            merged = true;
+            return std::optional<platform::StateWrite>({.text = "{}", .set_aside_current = true});
+        });
+        EXPECT_FALSE(merged);
+        EXPECT_FALSE(update.written);
+        EXPECT_TRUE(update.denied);
+        ASSERT_TRUE(update.error);
+        EXPECT_EQ(update.error->path, file);
+    }));
+    EXPECT_EQ(read_file(file), "autre");
+    EXPECT_EQ(names(), std::vector<std::string>{"vorla.carnet.v1.json"});
 }
 
 // Two windows saving at once: each save re-reads under the lock, so no line is lost.

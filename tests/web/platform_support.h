@@ -9,8 +9,10 @@
 #include <pwd.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
+#include <grp.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -18,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -81,6 +84,87 @@ inline std::string read_file(const fs::path& p) {
 inline void write_file(const fs::path& p, const std::string& text) {
     fs::create_directories(p.parent_path());
     std::ofstream(p, std::ios::binary) << text;
+}
+
+// Writes of this process to files fail as on a full disk (EFBIG: no file may grow) while the
+// object lives, whoever runs the test: root passes every right check but not this one.
+class FullDisk {
+public:
+    FullDisk() {
+        signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &before_);
+        rlimit none = before_;
+        none.rlim_cur = 0;
+        setrlimit(RLIMIT_FSIZE, &none);
+    }
+    ~FullDisk() { free(); }
+    void free() { setrlimit(RLIMIT_FSIZE, &before_); }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+private:
+    rlimit before_{};
+};
+
+// The user the pupil is, when the tests run as root: root passes every right check.
+inline constexpr uid_t kPupil = 65534;
+
+// Whether files of another user than the pupil can be made (the tests run as root).
+inline bool can_make_files_of_another_user() { return geteuid() == 0; }
+
+// Runs body in a child process as the pupil (as this user when not root, else as kPupil) and gives
+// whether it passed: its failures are its own, reported with its exit. `between` runs here while
+// the child waits at each call of the step function it is given, so that the test can change what
+// only root may change in the middle of the pupil's work.
+inline bool as_pupil(const std::function<void(const std::function<void()>& step)>& body,
+                     const std::function<void(int)>& between = {}) {
+    int to_child[2], to_parent[2];
+    if (pipe(to_child) != 0 || pipe(to_parent) != 0) return false;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(to_child[1]);
+        close(to_parent[0]);
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(kPupil) != 0 || setuid(kPupil) != 0)) _exit(3);
+        int steps = 0;
+        body([&] {
+            const char c = static_cast<char>(steps++);
+            char got;
+            if (write(to_parent[1], &c, 1) != 1 || read(to_child[0], &got, 1) != 1) _exit(4);
+        });
+        _exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    close(to_child[0]);
+    close(to_parent[1]);
+    for (char c; read(to_parent[0], &c, 1) == 1;) {
+        if (between) between(c);
+        const char go = 1;
+        if (write(to_child[1], &go, 1) != 1) break;
+    }
+    close(to_child[1]);
+    close(to_parent[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Whether fn returns within the time, run in a child process (one that blocks is killed).
+inline bool returns_within(std::chrono::milliseconds limit, const std::function<void()>& fn) {
+    const pid_t child = fork();
+    if (child == 0) {
+        fn();
+        _exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    const auto end = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > end) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            return false;
+        }
+        usleep(5000);
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // Runs the task to its end on the default GLib main context (at most 30 s).

@@ -20,11 +20,14 @@ ProgramContexts provide_program_contexts(const ContextSources& sources) {
     provide_context(loaders);
     provide_context(ContentSource{sources.screen_fetch ? sources.screen_fetch : sources.fetch});
     provide_foyer();
-    auto carnet = use_signal_with([&] { return sources.notebook ? sources.notebook() : Carnet{}; });
+    const auto tasks = use_task_scope();
+    const CarnetCtx notebook = use_signal_with([&] {
+                                   return carnet_context(sources.notebook ? sources.notebook() : StoredCarnet{}, tasks);
+                               }).peek();
     const auto foyer = use_context<FoyerCtx>();
-    auto synced = use_signal(std::optional<std::string>{});
-    const CarnetCtx notebook{carnet, synced, use_task_scope()};
     provide_context(notebook);
+    // A notebook that could not be opened is tried again, so that it is read once it can be.
+    use_effect([notebook] { keep_trying(notebook); });
     use_effect([foyer, notebook] { sync_carnet_member(foyer, notebook); });
     const OstrelCtx ostrel{use_signal(false)};
     provide_context(ostrel);

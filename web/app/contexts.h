@@ -32,7 +32,7 @@ struct ContextSources {
     // `fetch`.
     ContentFetch screen_fetch{};
     // The notebook of the first render.
-    std::function<Carnet()> notebook = load_stored_carnet;
+    std::function<StoredCarnet()> notebook = read_stored_carnet;
     ClockCtx clock = platform_clock();
 };
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <map>
+#include <tuple>
 #include <unordered_set>
 
 #include "core/json/record.h"
@@ -82,67 +84,195 @@ std::string write_carnet(const Carnet& carnet) {
     return out;
 }
 
-void merge_carnet(Carnet& into, const Carnet& from) {
+namespace {
+
+// Appends each key to the done list unless it is there (a key given twice lands once).
+void append_done(Carnet& into, const std::vector<std::string>& keys) {
     std::unordered_set<std::string> done(into.done.begin(), into.done.end());
-    for (const std::string& key : from.done)
+    for (const std::string& key : keys)
         if (done.insert(key).second) into.done.push_back(key);
+}
+
+void order_by_at(std::vector<LessonAttempt>& list) {
+    std::stable_sort(list.begin(), list.end(), [](const LessonAttempt& x, const LessonAttempt& y) { return x.at < y.at; });
+}
+
+}  // namespace
+
+void merge_carnet(Carnet& into, const Carnet& from) {
+    append_done(into, from.done);
     for (const auto& [key, pulled] : from.attempts) {
         std::vector<LessonAttempt>& local = into.attempts[key];
         std::unordered_set<std::string> seen;
         for (const LessonAttempt& a : local) seen.insert(a.at);
         for (const LessonAttempt& a : pulled)
             if (seen.insert(a.at).second) local.push_back(a);
-        if (local.size() >= 2)
-            std::stable_sort(local.begin(), local.end(),
-                             [](const LessonAttempt& x, const LessonAttempt& y) { return x.at < y.at; });
+        if (local.size() >= 2) order_by_at(local);
     }
 }
 
-Carnet load_stored_carnet() {
-    auto path = platform::state_file_path(kCarnetKey);
-    if (!path) return {};
-    platform::StateSnapshot file = platform::read_state_file(*path);
+namespace {
+
+// Attempts compare whole: two windows can record the same `at`, with other numbers or the same.
+using AttemptKey = std::tuple<std::string, std::int64_t, std::int64_t, std::optional<std::int64_t>>;
+
+AttemptKey attempt_key(const LessonAttempt& a) { return {a.at, a.errors, a.total, a.seconds}; }
+
+}  // namespace
+
+Carnet added_since(const Carnet& now, const std::optional<Carnet>& base) {
+    if (!base) return now;
+    Carnet added;
+    const std::unordered_set<std::string> done(base->done.begin(), base->done.end());
+    for (const std::string& key : now.done)
+        if (!done.count(key)) added.done.push_back(key);
+    for (const auto& [key, list] : now.attempts) {
+        const auto was = base->attempts.find(key);
+        if (was == base->attempts.end()) {
+            if (!list.empty()) added.attempts[key] = list;
+            continue;
+        }
+        std::map<AttemptKey, std::size_t> there;
+        for (const LessonAttempt& a : was->second) ++there[attempt_key(a)];
+        for (const LessonAttempt& a : list) {
+            auto it = there.find(attempt_key(a));
+            if (it != there.end() && it->second > 0) --it->second;
+            else added.attempts[key].push_back(a);
+        }
+    }
+    return added;
+}
+
+void append_added(Carnet& into, const Carnet& added) {
+    append_done(into, added.done);
+    for (const auto& [key, list] : added.attempts) {
+        std::vector<LessonAttempt>& there = into.attempts[key];
+        there.insert(there.end(), list.begin(), list.end());
+        order_by_at(there);
+    }
+}
+
+StoredCarnet read_stored_carnet() {
+    const platform::StateLocation where = platform::state_file_location(kCarnetKey);
+    std::optional<platform::StateError> denied;
+    platform::StateSnapshot file;
+    if (where.file) {
+        file = platform::read_state_file(*where.file);
+        if (file.denied) denied = platform::StateError{*where.file, file.error};
+    } else if (where.error && platform::refused_for_rights(where.error->error)) {
+        denied = where.error;
+    }
+    if (denied) {
+        platform::warn_state_failure(kCarnetKey, "the notebook cannot be opened", *denied);
+        return StoredCarnet(Carnet{}, std::nullopt, CarnetDisk::Protected);
+    }
     if (!file.text || !platform::valid_utf8(*file.text)) return {};
     auto carnet = parse_carnet(*file.text);
-    return carnet ? std::move(*carnet) : Carnet{};
+    return carnet ? StoredCarnet(std::move(*carnet)) : StoredCarnet{};
 }
 
-bool save_carnet(const Carnet& carnet) {
-    auto path = platform::state_file_path(kCarnetKey);
-    if (!path) return true;
-    return platform::update_state_file(*path, [&](const platform::StateSnapshot& now) -> std::optional<platform::StateWrite> {
-        Carnet merged = carnet;
-        bool readable = !now.exists;
-        if (now.exists && now.text && platform::valid_utf8(*now.text)) {
-            if (auto stored = parse_carnet(*now.text)) {
-                merge_carnet(merged, *stored);
-                readable = true;
+Carnet load_stored_carnet() { return read_stored_carnet().carnet; }
+
+CarnetCtx carnet_context(StoredCarnet stored, framework::TaskScope tasks) {
+    CarnetCtx ctx{framework::Signal<Carnet>(std::move(stored.carnet)), framework::Signal<std::optional<std::string>>(),
+                  std::move(tasks), framework::Signal<CarnetDisk>(stored.disk)};
+    ctx.store->base = std::move(stored.base);
+    return ctx;
+}
+
+CarnetDisk save_carnet(const CarnetCtx& ctx, std::chrono::milliseconds lock_wait) {
+    const platform::StateLocation where = platform::state_file_location(kCarnetKey);
+    CarnetDisk disk = CarnetDisk::Saved;
+    if (where.error) {
+        platform::warn_state_failure(kCarnetKey, "the notebook's folder cannot be made", *where.error);
+        disk = platform::refused_for_rights(where.error->error) ? CarnetDisk::Protected : CarnetDisk::Unsaved;
+    } else if (where.file) {
+        const Carnet& memory = ctx.carnet.peek();
+        const Carnet added = added_since(memory, ctx.store->base);
+        std::optional<Carnet> next;
+        const platform::StateUpdate update = platform::update_state_file(
+            *where.file,
+            [&](const platform::StateSnapshot& now) -> std::optional<platform::StateWrite> {
+                std::optional<Carnet> stored;
+                if (now.text && platform::valid_utf8(*now.text))
+                    if (auto read = parse_carnet(*now.text)) stored = std::move(*read);
+                if (!stored) {
+                    // Nothing there, or something that is no notebook (kept aside): this window's
+                    // whole notebook is all there is.
+                    next = memory;
+                    return platform::StateWrite{write_carnet(*next), now.exists};
+                }
+                next = std::move(*stored);
+                if (added.done.empty() && added.attempts.empty()) return std::nullopt;  // on disk already
+                append_added(*next, added);
+                return platform::StateWrite{write_carnet(*next), false};
+            },
+            lock_wait);
+        if (update.error) {
+            platform::warn_state_failure(
+                kCarnetKey, update.denied ? "the notebook cannot be opened" : "the notebook cannot be written", *update.error);
+            disk = update.denied ? CarnetDisk::Protected : CarnetDisk::Unsaved;
+        } else if (next) {
+            platform::state_file_written(kCarnetKey);
+            if (ctx.store->base) {
+                // All this window shows is on disk now, beside what other windows saved.
+                ctx.store->base = memory;
+            } else {
+                // The history is read at last: the screens show it whole.
+                ctx.store->base = *next;
+                if (*next != memory) ctx.carnet.set(std::move(*next));
             }
         }
-        return platform::StateWrite{write_carnet(merged), !readable};
-    });
+    }
+    if (ctx.disk.peek() != disk) ctx.disk.set(disk);
+    return disk;
 }
 
-bool save_current_carnet(const framework::Signal<Carnet>& carnet) { return save_carnet(carnet.read()); }
+bool save_current_carnet(const CarnetCtx& ctx) {
+    (void)ctx.carnet.read();
+    return save_carnet(ctx) == CarnetDisk::Saved;
+}
+
+bool carnet_unsaved(const CarnetCtx& ctx) {
+    if (ctx.disk.peek() == CarnetDisk::Saved) return false;
+    const Carnet added = added_since(ctx.carnet.peek(), ctx.store->base);
+    return !added.done.empty() || !added.attempts.empty();
+}
+
+bool carnet_may_close(const CarnetCtx& ctx) {
+    if (ctx.disk.peek() == CarnetDisk::Saved) return true;
+    save_carnet(ctx, std::chrono::milliseconds(500));
+    return !carnet_unsaved(ctx);
+}
 
 namespace {
 
-// What is recorded lives only in memory until a save is written: one that found the lock held by
-// another window, or the disk full, is tried again, so it reaches the disk with no further record.
-framework::Task<void> save_until_written(framework::Signal<Carnet> carnet) {
-    for (int tries = 0; tries < 600; ++tries) {
+// One timer for the whole window, however many saves failed: it ends once the notebook is on
+// disk, and the next failure starts it again.
+framework::Task<void> retry_until_written(CarnetCtx ctx) {
+    struct Running {
+        std::shared_ptr<CarnetStore> store;
+        ~Running() { store->retrying = false; }
+    } running{ctx.store};
+    ctx.store->retrying = true;
+    while (ctx.disk.peek() != CarnetDisk::Saved) {
         co_await platform::sleep_ms(1000);
-        if (save_carnet(carnet.peek())) co_return;
+        // Another window holding the lock lets go within milliseconds: the next tick comes soon.
+        save_carnet(ctx, std::chrono::milliseconds(0));
     }
 }
 
 bool save_or_try_again(const CarnetCtx& ctx) {
-    if (save_current_carnet(ctx.carnet)) return true;
-    ctx.tasks.spawn(save_until_written(ctx.carnet));
+    if (save_carnet(ctx) == CarnetDisk::Saved) return true;
+    keep_trying(ctx);
     return false;
 }
 
 }  // namespace
+
+void keep_trying(const CarnetCtx& ctx) {
+    if (!ctx.store->retrying && ctx.disk.peek() != CarnetDisk::Saved) ctx.tasks.spawn(retry_until_written(ctx));
+}
 
 std::vector<LessonAttempt> attempts_of(const framework::Signal<Carnet>& carnet, std::string_view item_key) {
     const Carnet& c = carnet.read();
@@ -228,16 +358,16 @@ void sync_carnet_member(const FoyerCtx& foyer, const CarnetCtx& ctx) {
     std::optional<std::string> member = current_member(foyer);
     if (member == ctx.synced_member.peek()) return;
     ctx.synced_member.set(member);
-    if (member) ctx.tasks.spawn(pull_carnet(*member, ctx.carnet));
+    if (member) ctx.tasks.spawn(pull_carnet(*member, ctx));
 }
 
-framework::Task<void> pull_carnet(std::string member, framework::Signal<Carnet> carnet) {
+framework::Task<void> pull_carnet(std::string member, CarnetCtx ctx) {
     platform::ApiResult reply = co_await platform::api_request("/api/carnet?membre=" + query_value(member), std::nullopt);
     if (!reply) co_return;
     auto pulled = parse_carnet(*reply);
     if (!pulled) co_return;
-    carnet.with_mut([p = std::move(*pulled)](Carnet& c) { merge_carnet(c, p); });
-    save_carnet(carnet.peek());
+    ctx.carnet.with_mut([p = std::move(*pulled)](Carnet& c) { merge_carnet(c, p); });
+    save_or_try_again(ctx);
 }
 
 framework::Task<void> post_carnet_attempt(std::string body) {

@@ -3,9 +3,11 @@
 // The progress notebook: which items are done and every attempt, kept in the notebook context
 // for the whole run, read once from its state file and written back whole after every change.
 
+#include <chrono>
 #include <cstdint>
 #include <expected>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,13 +35,45 @@ struct Carnet {
     bool operator==(const Carnet&) const = default;
 };
 
+// Where this window's notebook stands against its state file.
+enum class CarnetDisk {
+    Saved,      // what the pupil did is on disk (or there is no state folder at all to keep it in)
+    Unsaved,    // a save could not be written: a full disk, a folder that refuses it, a held lock
+    Protected,  // the file, or a folder on the way to it, may not be opened for its rights
+};
+
+// What a save merges against, shared by every copy of the context.
+struct CarnetStore {
+    // What of this window's notebook is on disk: the notebook as it was read, then as it was at
+    // the last write. Nothing while the file could never be read for its rights: all of the
+    // notebook in memory is then this window's own.
+    std::optional<Carnet> base = Carnet{};
+    bool retrying = false;  // the retry timer runs
+};
+
 struct CarnetCtx {
     framework::Signal<Carnet> carnet;
     framework::Signal<std::optional<std::string>> synced_member;  // read without tracking
     // The root's tasks: a report or a pull outlives the screen whose handler started it.
     framework::TaskScope tasks{};
+    // What the shell's notice shows.
+    framework::Signal<CarnetDisk> disk{};
+    std::shared_ptr<CarnetStore> store = std::make_shared<CarnetStore>();
     bool operator==(const CarnetCtx&) const = default;  // the same signals
 };
+
+// The notebook as the state file holds it at start.
+struct StoredCarnet {
+    Carnet carnet;
+    std::optional<Carnet> base;  // what the file held: the notebook, or nothing when denied
+    CarnetDisk disk = CarnetDisk::Saved;
+    // A notebook given as it stands (a test's): what it holds counts as on disk.
+    StoredCarnet(Carnet c = {}) : carnet(c), base(std::move(c)) {}  // NOLINT: implicit on purpose
+    StoredCarnet(Carnet c, std::optional<Carnet> b, CarnetDisk d) : carnet(std::move(c)), base(std::move(b)), disk(d) {}
+};
+
+// A context over a notebook read at start.
+CarnetCtx carnet_context(StoredCarnet stored, framework::TaskScope tasks = {});
 
 // Storage key of the notebook's state file.
 inline constexpr std::string_view kCarnetKey = "vorla.carnet.v1";
@@ -56,16 +90,33 @@ std::string write_carnet(const Carnet& carnet);
 void merge_carnet(Carnet& into, const Carnet& from);
 
 // The notebook read at start from its state file: empty when there is no path, no file, or the
-// file is not a notebook. The file is not touched.
+// file is not a notebook; empty and Protected when the file may not be opened for its rights.
+// The file is not touched.
+StoredCarnet read_stored_carnet();
 Carnet load_stored_carnet();
 
-// Writes the notebook to its state file. Another window of the program may have saved since this
-// one read the file: under the file's lock, what is on disk now is re-read and merged in, and the
-// result replaces the file atomically. A file that is not a notebook is moved aside, not lost.
-// False when the file could not be written (its lock not had in time, a full disk); without a
-// state path there is nowhere to write, and that is no failure.
-bool save_carnet(const Carnet& carnet);
-bool save_current_carnet(const framework::Signal<Carnet>& carnet);
+// What this window added to the notebook since `base`: the attempts of `now` not in `base` (as
+// many times as they are more there) and its done keys not in `base`. All of `now` without a base.
+Carnet added_since(const Carnet& now, const std::optional<Carnet>& base);
+// `into` with the additions appended: done keys unless present, attempts at the end of their key's
+// list, which is then ordered by `at` (stable). Nothing is ever dropped: two attempts with the same
+// `at` are both kept.
+void append_added(Carnet& into, const Carnet& added);
+
+// Puts the notebook on disk: under the file's lock, what is on disk now (another window may have
+// saved since) gets this window's additions since its last read or write, and the result replaces
+// the file atomically. A notebook that could never be read takes in the history it finds. A file
+// that is not a notebook is moved aside, not lost; a file that may not be opened is left as it is.
+// The lock is tried for up to lock_wait. Gives where the notebook stands; a failure is logged once
+// per cause. Without a state folder at all there is nowhere to write, and that is no failure.
+CarnetDisk save_carnet(const CarnetCtx& ctx, std::chrono::milliseconds lock_wait = std::chrono::milliseconds(100));
+bool save_current_carnet(const CarnetCtx& ctx);
+// Whether something this window did is not on disk.
+bool carnet_unsaved(const CarnetCtx& ctx);
+// The last try before the window closes: true when nothing the pupil did is left off the disk.
+bool carnet_may_close(const CarnetCtx& ctx);
+// Starts the retry timer unless it runs or the notebook is on disk.
+void keep_trying(const CarnetCtx& ctx);
 
 // Reads that subscribe the running component, so that it renders again when the notebook changes.
 std::vector<LessonAttempt> attempts_of(const framework::Signal<Carnet>& carnet, std::string_view item_key);
@@ -78,7 +129,8 @@ std::string lesson_item_key(std::string_view level, std::string_view subject, st
 
 // Appends the attempt under the key (and the key to the done list when mark_done and new), saves,
 // and reports the attempt for the member whose notebook was last pulled, if any. True when the
-// save was written; when not, the save is tried again each second in the notebook's tasks.
+// save was written; when not, one timer of the notebook's tasks tries again each second for as
+// long as the window is open, until the notebook is written.
 bool record_attempt(const CarnetCtx& ctx, std::string item_key, LessonAttempt attempt, bool mark_done);
 // Appends each key to the done list unless there, saves as record_attempt does, and reports them
 // for the synced member.
@@ -89,7 +141,7 @@ bool mark_acquired(const CarnetCtx& ctx, const std::vector<std::string>& item_ke
 void sync_carnet_member(const FoyerCtx& foyer, const CarnetCtx& ctx);
 
 // The server side, through the platform's api_request (which fails at once on this program).
-framework::Task<void> pull_carnet(std::string member, framework::Signal<Carnet> carnet);
+framework::Task<void> pull_carnet(std::string member, CarnetCtx ctx);
 framework::Task<void> post_carnet_attempt(std::string body);
 framework::Task<void> post_carnet_acquis(std::string body);
 

@@ -29,6 +29,9 @@ framework::Node routed_root(ScreenTable screens = default_screens());
 
 framework::Node Outlet();
 framework::Node Coquille();
+// The notice of the shell while what the pupil did is not on disk, or the notebook's file may
+// not be opened.
+framework::Node AvisCarnet();
 framework::Node Racine();
 framework::Node Introuvable(const IntrouvableProps& props);
 

@@ -1,4 +1,5 @@
 #include "framework/runtime.h"
+#include "web/carnet/carnet.h"
 #include "web/ostrel/ostrel.h"
 #include "web/screens/screens.h"
 #include "web/screens/curriculum/curriculum.h"
@@ -95,7 +96,26 @@ Node Outlet() {
 
 Node Coquille() {
     const auto screens = framework::use_context<ScreenTable>();
-    return framework::fragment({framework::component(Outlet), framework::component(screens.assistant)});
+    return framework::fragment(
+        {framework::component(AvisCarnet), framework::component(Outlet), framework::component(screens.assistant)});
+}
+
+Node AvisCarnet() {
+    using namespace framework;
+    const auto carnet = try_use_context<CarnetCtx>();
+    const CarnetDisk disk = carnet ? carnet->disk.read() : CarnetDisk::Saved;
+    if (disk == CarnetDisk::Saved) return empty();
+    const char* says = disk == CarnetDisk::Protected
+                           ? "Ton carnet ne peut pas être ouvert : son fichier est protégé. Préviens un adulte."
+                           : "Ton carnet n'a pas pu être enregistré : le disque est plein ou le dossier est protégé. "
+                             "Laisse la fenêtre ouverte et préviens un adulte.";
+    // Above every overlay, and live while a modal card makes the rest of the page inert.
+    return div({.cls = "pointer-events-none fixed inset-x-0 top-0 z-[60] flex justify-center px-4 pt-3",
+                .attrs = {{"data-over-modal", ""}}},
+               p({.cls = "pointer-events-auto max-w-2xl rounded-xl border-2 border-red-300 bg-red-50 px-4 py-3 text-center "
+                         "text-sm font-semibold text-red-800 shadow-lg",
+                  .attrs = {{"role", "alert"}}},
+                 says));
 }
 
 Node Racine() {

@@ -10,6 +10,9 @@
 #include <cstdlib>
 #include <string>
 
+#include <spdlog/sinks/stdout_color_sinks.h>
+#include <spdlog/spdlog.h>
+
 #include "web/carnet/carnet.h"
 
 int main(int argc, char** argv) {
@@ -18,7 +21,9 @@ int main(int argc, char** argv) {
     const std::string prefix = argv[1];
     const long count = std::strtol(argv[2], nullptr, 10);
     const std::string key = argv[3];
-    const CarnetCtx ctx{framework::Signal<Carnet>(load_stored_carnet()), framework::Signal<std::optional<std::string>>()};
+    // The lines on standard output are the confirmed records; warnings go beside them.
+    spdlog::set_default_logger(spdlog::stderr_color_st("writer"));
+    const CarnetCtx ctx = carnet_context(read_stored_carnet());
     for (long i = 0; i < count; ++i) {
         char at[64];
         std::snprintf(at, sizeof at, "%s-%06ld", prefix.c_str(), i);
@@ -31,7 +36,7 @@ int main(int argc, char** argv) {
                 saved = record_attempt(ctx, key + "/test/all", attempt, false);
                 saved = mark_acquired(ctx, {key + "/lesson/" + at}) && saved;
         }
-        while (!saved) saved = save_current_carnet(ctx.carnet);
+        while (!saved) saved = save_current_carnet(ctx);
         std::printf("%ld\n", i);
         std::fflush(stdout);
     }

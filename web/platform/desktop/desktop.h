@@ -70,7 +70,26 @@ std::optional<std::filesystem::path> local_data_dir();
 std::optional<std::filesystem::path> app_data_dir(const std::optional<std::filesystem::path>& base,
                                                   std::string_view sub);
 
-// The state file "{key}.json" in the roaming "etat" folder (created by every call), or nothing.
+// Why a state file, or a folder on the way to it, refused: its path and the system's error number.
+struct StateError {
+    std::filesystem::path path;
+    int error = 0;
+    bool operator==(const StateError&) const = default;
+};
+
+// Whether the error is a refusal for the rights (EACCES, EPERM): the file is another user's, or
+// behind a folder of another user; not damage.
+bool refused_for_rights(int error);
+
+// The state file "{key}.json" in the roaming "etat" folder (created by every call). No file and no
+// error when there is no roaming folder at all; no file and the error when a folder on the way
+// cannot be made or entered.
+struct StateLocation {
+    std::optional<std::filesystem::path> file;
+    std::optional<StateError> error;
+};
+StateLocation state_file_location(std::string_view key);
+// The same file, or nothing.
 std::optional<std::filesystem::path> state_file_path(std::string_view key);
 
 // The folder of the page's assets ("/ostrel.png") for the running executable, or for the given
@@ -82,10 +101,14 @@ std::filesystem::path assets_dir_of(const std::filesystem::path& executable);
 // A state file as found on disk.
 struct StateSnapshot {
     bool exists = false;              // something is at the path
-    std::optional<std::string> text;  // its bytes, when it exists and could be read whole
+    std::optional<std::string> text;  // its bytes, when it is a regular file that could be read whole
+    // It may not be opened for its rights (refused_for_rights): nothing to move aside or replace.
+    bool denied = false;
+    int error = 0;  // why it exists without a text (errno; 0 for a file that is not a regular one)
 };
 
-// Reads the file without locking (for the reads at start).
+// Reads the file without locking (for the reads at start). Never blocks: what is not a regular
+// file (a FIFO, a device, a socket, or a link to one) is opened without waiting and has no text.
 StateSnapshot read_state_file(const std::filesystem::path& path);
 
 // What a merge decides to write.
@@ -97,17 +120,31 @@ struct StateWrite {
     bool set_aside_current = false;
 };
 
+// What became of an update.
+struct StateUpdate {
+    bool written = false;              // the new text is in place
+    bool denied = false;               // the file may not be opened for its rights: left as it is
+    std::optional<StateError> error{};  // why nothing was written (none when merge declined)
+};
+
 // Lock, re-read, merge, write in one call: takes the advisory lock of the file (a sibling
-// "<name>.lock", waited for up to 2 s), reads the file as it is now, hands it to merge and writes
-// what merge returns atomically (temporary file in the same folder, flushed, renamed over the
-// file). merge returning nothing writes nothing. Returns whether the new text is in place; a
-// failure leaves the previous file untouched.
-bool update_state_file(const std::filesystem::path& path,
-                       const std::function<std::optional<StateWrite>(const StateSnapshot& current)>& merge);
+// "<name>.lock", tried for up to lock_wait), reads the file as it is now, hands it to merge and
+// writes what merge returns atomically (temporary file in the same folder, flushed, renamed over
+// the file). merge returning nothing writes nothing; a file denied for its rights is neither
+// handed to merge nor touched. A failure leaves the previous file untouched.
+StateUpdate update_state_file(const std::filesystem::path& path,
+                              const std::function<std::optional<StateWrite>(const StateSnapshot& current)>& merge,
+                              std::chrono::milliseconds lock_wait = std::chrono::milliseconds(2000));
 
 // Replaces the file's contents atomically (temporary file in the same folder, flush, rename);
 // false on any failure, the previous file then untouched.
 bool write_file_atomic(const std::filesystem::path& path, std::string_view bytes);
+
+// Logs a warning for the state file of a storage key that could not be read or written: what
+// failed, the path that refused and the system's reason; once for each cause, until
+// state_file_written says the key's file was written again.
+void warn_state_failure(std::string_view key, std::string_view what, const StateError& error);
+void state_file_written(std::string_view key);
 
 // ---- Clocks, timer, page ---------------------------------------------------------------------
 

@@ -8,8 +8,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <spdlog/spdlog.h>
+
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -62,36 +67,68 @@ bool write_all(int fd, std::string_view bytes) {
 // itself cannot carry the lock, since every save renames a new file over it.
 class StateLock {
 public:
-    explicit StateLock(const fs::path& path) : fd_(::open((path.string() + ".lock").c_str(),
-                                                           O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
-        if (fd_.fd < 0) return;
+    StateLock(const fs::path& path, std::chrono::milliseconds wait)
+        : fd_(::open((path.string() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0600)) {
+        if (fd_.fd < 0) {
+            error_ = errno;
+            return;
+        }
         // Another window saves in milliseconds; a holder that never lets go costs this save only.
-        for (int attempt = 0; attempt < 200; ++attempt) {
+        const auto end = std::chrono::steady_clock::now() + wait;
+        for (;;) {
             if (::flock(fd_.fd, LOCK_EX | LOCK_NB) == 0) {
                 held_ = true;
                 return;
             }
-            if (errno != EWOULDBLOCK && errno != EINTR) return;
+            error_ = errno;
+            if (error_ != EWOULDBLOCK && error_ != EINTR) return;
+            if (std::chrono::steady_clock::now() >= end) return;
             ::usleep(10000);
         }
     }
     bool held() const { return held_; }
+    int error() const { return error_; }
 
 private:
     Fd fd_;
     bool held_ = false;
+    int error_ = 0;
 };
 
-// Moves the file out of the way as "<name>.unreadable-<ms>", never over an earlier one.
-bool set_aside(const fs::path& path) {
+// 0, or why the file could not be put in place.
+int write_atomic(const fs::path& path, std::string_view bytes) {
+    std::string name = ".";
+    name.append(path.filename().string()).append(".tmp-XXXXXX");
+    std::string temp = (path.parent_path() / name).string();
+    Fd fd(::mkostemp(temp.data(), O_CLOEXEC));
+    if (fd.fd < 0) return errno;
+    int error = write_all(fd.fd, bytes) && ::fsync(fd.fd) == 0 ? 0 : errno;
+    if (::close(std::exchange(fd.fd, -1)) != 0 && error == 0) error = errno;
+    if (error == 0 && ::rename(temp.c_str(), path.c_str()) != 0) error = errno;
+    if (error != 0) {
+        ::unlink(temp.c_str());
+        return error;
+    }
+    // The rename itself reaches the disk with the folder.
+    if (Fd dir(::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); dir.fd >= 0) ::fsync(dir.fd);
+    return 0;
+}
+
+// Opened without waiting: a FIFO would block its reader until a writer comes, a device or a
+// terminal could be anything.
+int open_state(const fs::path& path) { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY); }
+
+// Moves the file out of the way as "<name>.unreadable-<ms>", never over an earlier one: 0, or
+// why it could not be moved.
+int set_aside(const fs::path& path) {
     const std::string stem = path.string() + ".unreadable-" + std::to_string(now_ms());
     for (int n = 0; n < 100; ++n) {
         const std::string target = n == 0 ? stem : stem + "-" + std::to_string(n);
         struct stat st {};
         if (::lstat(target.c_str(), &st) == 0) continue;
-        return ::rename(path.c_str(), target.c_str()) == 0;
+        return ::rename(path.c_str(), target.c_str()) == 0 ? 0 : errno;
     }
-    return false;
+    return EEXIST;
 }
 
 }  // namespace
@@ -103,17 +140,22 @@ std::optional<fs::path> xdg_dir(const char* name, std::string_view fallback) {
     return *home / fs::path(fallback);
 }
 
-bool make_private_dirs(const fs::path& path) {
+std::optional<StateError> private_dirs_error(const fs::path& path) {
     fs::path at;
     for (const auto& part : path) {
         at /= part;
         if (part == "/" || part.empty()) continue;
         if (::mkdir(at.c_str(), 0700) == 0) continue;
+        const int made = errno;
         struct stat st {};
-        if (errno != EEXIST || ::stat(at.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+        if (made != EEXIST) return StateError{at, made};
+        if (::stat(at.c_str(), &st) != 0) return StateError{at, errno};
+        if (!S_ISDIR(st.st_mode)) return StateError{at, ENOTDIR};
     }
-    return true;
+    return std::nullopt;
 }
+
+bool make_private_dirs(const fs::path& path) { return !private_dirs_error(path); }
 
 bool plain_component(std::string_view name) {
     return !name.empty() && name != "." && name != ".." && name.find_first_of(std::string_view("/\\:\0", 4)) ==
@@ -130,22 +172,34 @@ std::optional<fs::path> app_data_dir(const std::optional<fs::path>& base, std::s
     return dir;
 }
 
-std::optional<fs::path> state_file_path(std::string_view key) {
-    auto dir = app_data_dir(roaming_data_dir(), "etat");
-    if (!dir) return std::nullopt;
-    return *dir / (std::string(key) + ".json");
+bool refused_for_rights(int error) { return error == EACCES || error == EPERM; }
+
+StateLocation state_file_location(std::string_view key) {
+    auto base = roaming_data_dir();
+    if (!base) return {};
+    fs::path dir = *base / kProgramFolder / "etat";
+    if (auto error = private_dirs_error(dir)) return {std::nullopt, std::move(error)};
+    return {dir / (std::string(key) + ".json"), std::nullopt};
 }
+
+std::optional<fs::path> state_file_path(std::string_view key) { return state_file_location(key).file; }
 
 StateSnapshot read_state_file(const fs::path& path) {
     StateSnapshot snapshot;
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    Fd fd(open_state(path));
     if (fd.fd < 0) {
         snapshot.exists = errno != ENOENT && errno != ENOTDIR;
+        snapshot.denied = refused_for_rights(errno);
+        snapshot.error = snapshot.exists ? errno : 0;
         return snapshot;
     }
     snapshot.exists = true;
     struct stat st {};
-    if (::fstat(fd.fd, &st) != 0 || !S_ISREG(st.st_mode)) return snapshot;
+    if (::fstat(fd.fd, &st) != 0) {
+        snapshot.error = errno;
+        return snapshot;
+    }
+    if (!S_ISREG(st.st_mode)) return snapshot;
     std::string text;
     char buffer[65536];
     for (;;) {
@@ -153,6 +207,7 @@ StateSnapshot read_state_file(const fs::path& path) {
         if (n == 0) break;
         if (n < 0) {
             if (errno == EINTR) continue;
+            snapshot.error = errno;
             return snapshot;
         }
         text.append(buffer, static_cast<std::size_t>(n));
@@ -161,32 +216,48 @@ StateSnapshot read_state_file(const fs::path& path) {
     return snapshot;
 }
 
-bool write_file_atomic(const fs::path& path, std::string_view bytes) {
-    std::string name = ".";
-    name.append(path.filename().string()).append(".tmp-XXXXXX");
-    std::string temp = (path.parent_path() / name).string();
-    Fd fd(::mkostemp(temp.data(), O_CLOEXEC));
-    if (fd.fd < 0) return false;
-    const bool written = write_all(fd.fd, bytes) && ::fsync(fd.fd) == 0;
-    const bool closed = ::close(std::exchange(fd.fd, -1)) == 0;
-    if (!written || !closed || ::rename(temp.c_str(), path.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    // The rename itself reaches the disk with the folder.
-    if (Fd dir(::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); dir.fd >= 0) ::fsync(dir.fd);
-    return true;
+bool write_file_atomic(const fs::path& path, std::string_view bytes) { return write_atomic(path, bytes) == 0; }
+
+StateUpdate update_state_file(const fs::path& path,
+                              const std::function<std::optional<StateWrite>(const StateSnapshot& current)>& merge,
+                              std::chrono::milliseconds lock_wait) {
+    // A file this user may not open is not ours to lock, merge or replace; its folder may still
+    // let a lock be made.
+    if (Fd probe(open_state(path)); probe.fd < 0 && refused_for_rights(errno))
+        return {.written = false, .denied = true, .error = StateError{path, errno}};
+    StateLock lock(path, lock_wait);
+    if (!lock.held()) return {.error = StateError{path.string() + ".lock", lock.error()}};
+    const StateSnapshot current = read_state_file(path);
+    if (current.denied) return {.written = false, .denied = true, .error = StateError{path, current.error}};
+    std::optional<StateWrite> next = merge(current);
+    if (!next) return {};
+    if (current.exists && (next->set_aside_current || !current.text))
+        if (const int error = set_aside(path)) return {.error = StateError{path, error}};
+    if (const int error = write_atomic(path, next->text)) return {.error = StateError{path, error}};
+    return {.written = true};
 }
 
-bool update_state_file(const fs::path& path,
-                       const std::function<std::optional<StateWrite>(const StateSnapshot& current)>& merge) {
-    StateLock lock(path);
-    if (!lock.held()) return false;
-    const StateSnapshot current = read_state_file(path);
-    std::optional<StateWrite> next = merge(current);
-    if (!next) return false;
-    if (current.exists && (next->set_aside_current || !current.text) && !set_aside(path)) return false;
-    return write_file_atomic(path, next->text);
+namespace {
+
+// The cause last logged for each storage key, until its file is written again.
+std::map<std::string, std::string, std::less<>>& logged_causes() {
+    static std::map<std::string, std::string, std::less<>> causes;
+    return causes;
+}
+
+}  // namespace
+
+void warn_state_failure(std::string_view key, std::string_view what, const StateError& error) {
+    const char* reason = std::strerror(error.error);
+    std::string cause = std::string(what) + "\n" + error.path.string() + "\n" + reason;
+    std::string& last = logged_causes()[std::string(key)];
+    if (last == cause) return;
+    last = std::move(cause);
+    spdlog::warn("{} {}: {}", what, error.path.string(), reason);
+}
+
+void state_file_written(std::string_view key) {
+    if (auto it = logged_causes().find(key); it != logged_causes().end()) logged_causes().erase(it);
 }
 
 }  // namespace vorla::platform
