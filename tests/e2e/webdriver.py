@@ -343,27 +343,36 @@ class ProgramTest(unittest.TestCase):
         self.base_url = env["VORLA_BASE_URL"]
         self.prepare(env)
 
-        # The program is started here, its inspector server on a reserved port, and the driver
-        # attaches to it; their output goes to one log, shown when the test fails.
+        # Their output goes to one log, shown when the test fails.
         self.log = open(self.log_path, "wb")
         self.addCleanup(self.log.close)
+        self.program_process, self.session = self.launch(env)
+
+    def launch(self, env):
+        """Starts the program, its inspector server on a reserved port, and a driver attached to
+        it: gives the program's process and the driver's session. A test may start a second
+        window this way, over the same folders."""
         inspector_port, inspector_lock = reserve_port()
         self.addCleanup(inspector_lock.close)
         driver_port, driver_lock = reserve_port()
         self.addCleanup(driver_lock.close)
         binary = os.environ.get("VORLA_E2E_PROGRAM", self.program)
         program_env = dict(env, WEBKIT_INSPECTOR_SERVER=f"127.0.0.1:{inspector_port}")
-        self.program_process = spawn([binary, "--automation"], stdout=self.log, stderr=subprocess.STDOUT,
-                                                env=program_env)
-        self.addCleanup(self._stop, self.program_process)
-        self._wait_listening(inspector_port, self.program_process, "the program's inspector server")
+        process = spawn(self.program_command(binary), stdout=self.log, stderr=subprocess.STDOUT, env=program_env)
+        self.addCleanup(self._stop, process)
+        self._wait_listening(inspector_port, process, "the program's inspector server")
         driver = spawn(["WebKitWebDriver", f"--port={driver_port}", "--host=127.0.0.1",
-                                   f"--target=127.0.0.1:{inspector_port}"],
-                                  stdout=self.log, stderr=subprocess.STDOUT, env=env)
+                        f"--target=127.0.0.1:{inspector_port}"],
+                       stdout=self.log, stderr=subprocess.STDOUT, env=env)
         self.addCleanup(self._stop, driver)
         self._wait_listening(driver_port, driver, "WebKitWebDriver")
-        self.session = Session(f"http://127.0.0.1:{driver_port}", binary, ["--automation"])
-        self.addCleanup(self.session.quit)
+        session = Session(f"http://127.0.0.1:{driver_port}", binary, ["--automation"])
+        self.addCleanup(session.quit)
+        return process, session
+
+    def program_command(self, binary):
+        """Hook for a test case to start the program otherwise (as another user, say)."""
+        return [binary, "--automation"]
 
     def _wait_listening(self, port, process, what):
         def ready():

@@ -1,0 +1,296 @@
+"""The notebook on a family's machine, in the real window, its state file read from disk after each
+step: a full disk (the data folder on a small disk of the test's own), a state folder the pupil may
+not write, a notebook or a folder of another user, a FIFO in place of a state file, and two windows
+of one pupil under a clock that stands still. Whatever the disk does, the notice says what is not on
+disk, the recaps say what they always say, and nothing the pupil did is lost once the disk lets it
+be written."""
+import json
+import os
+import subprocess
+import time
+import unittest
+
+from screen import ScreenTest
+from test_curriculum import sciences_facts
+from test_double_click import LESSON, LESSON_KEY
+from webdriver import wait_for
+
+UNSAVED = ("Ton carnet n'a pas pu être enregistré : le disque est plein ou le dossier est protégé. "
+           "Laisse la fenêtre ouverte et préviens un adulte.")
+PROTECTED = "Ton carnet ne peut pas être ouvert : son fichier est protégé. Préviens un adulte."
+CHAT = "/classe/cp/recitation/le-chat"
+CHAT_KEY = "cp/francais/recitation/le-chat"
+RECITED = "La récitation est notée dans ton carnet."
+# The pupil, when the tests run as root (root passes every right check).
+PUPIL = 65534
+# Three attempts of the lesson, each with its own number of errors to find them on screen by.
+HISTORY = {"done": [], "attempts": {LESSON_KEY: [
+    {"at": "2026-01-0%dT10:00:00.000Z" % n, "errors": n, "total": 10, "seconds": 60} for n in (1, 2, 3)]}}
+HISTORY_ROWS = ("1 erreur", "2 erreurs", "3 erreurs")
+
+
+class CarnetTest(ScreenTest):
+    def etat(self):
+        return os.path.join(self.env["XDG_DATA_HOME"], "virudav-vorla", "etat")
+
+    def notebook_file(self):
+        return os.path.join(self.etat(), "vorla.carnet.v1.json")
+
+    def file_bytes(self):
+        with open(self.notebook_file(), "rb") as f:
+            return f.read()
+
+    def write_history(self):
+        os.makedirs(self.etat(), mode=0o700, exist_ok=True)
+        with open(self.notebook_file(), "w", encoding="utf-8") as f:
+            json.dump(HISTORY, f)
+
+    def notice(self):
+        """The text of the notebook's notice, or None when none shows."""
+        return self.script("const a = document.querySelector('[role=alert]'); return a ? shownText(a) : null;")
+
+    def wait_notice(self, text, timeout=None):
+        wait_for(lambda: self.notice() == text, what=f"the notice {text!r}", seen=self.notice,
+                 **({"timeout": timeout} if timeout else {}))
+
+    def wait_hall(self):
+        self.wait_role("heading", "Les écoles")
+
+    def recite_the_cat(self):
+        """"Le Chat" recited to its end: its one passage declared known."""
+        self.open_route(CHAT)
+        self.wait_role("heading", "Le Chat")
+        self.session.click(self.wait_role("button", "Je le sais"))
+        self.wait_text(RECITED)
+
+    def finish_the_lesson(self):
+        """The lesson's series answered right to its recap."""
+        facts = sciences_facts()
+        self.open_route(LESSON)
+        self.wait_role("heading", "Les états de l'eau")
+        self.session.click(wait_for(lambda: self.by_role("button", "Commencer la leçon")
+                                    or self.by_role("button", "Refaire la leçon"), what="the lesson's start"))
+        q = self.next_question()
+        while q != "recap":
+            self.session.click(self.by_role("button", facts[q[1]][0]))
+            q = self.next_question(q[0])
+        dialog = self.wait_role("dialog", "Leçon terminée")
+        return self.text_of(dialog)
+
+    def counts(self):
+        """Attempts by item key in the notebook file, or None before it exists. The file must always
+        be a whole notebook."""
+        if not os.path.exists(self.notebook_file()):
+            return None
+        with open(self.notebook_file(), encoding="utf-8") as f:
+            notebook = json.load(f)
+        self.assertEqual(set(notebook), {"done", "attempts"})
+        return {key: len(attempts) for key, attempts in notebook["attempts"].items()}
+
+    def alive(self):
+        self.assertIsNone(self.program_process.poll(), "the program still runs")
+
+
+class FullDiskTest(CarnetTest):
+    """The data folder on a small disk of its own, made full while the pupil works."""
+
+    def prepare(self, env):
+        if os.geteuid() != 0:
+            self.skipTest("a small disk of the test's own is mounted by root only (CI runs as root)")
+        data = env["XDG_DATA_HOME"]
+        subprocess.run(["mount", "-t", "tmpfs", "-o", "size=1m,mode=0700", "tmpfs", data], check=True)
+        self.addCleanup(subprocess.run, ["umount", "-l", data], check=False)
+        self.filler = os.path.join(data, "plein")
+
+    def fill(self):
+        fd = os.open(self.filler, os.O_WRONLY | os.O_CREAT, 0o600)
+        try:
+            while True:
+                os.write(fd, b"\0" * 65536)
+        except OSError:
+            pass
+        finally:
+            os.close(fd)
+
+    def free(self):
+        os.remove(self.filler)
+
+    def test_work_on_a_full_disk_shows_the_notice_and_reaches_the_disk_once_space_is_freed(self):
+        self.wait_hall()
+        self.recite_the_cat()
+        wait_for(lambda: self.counts() == {CHAT_KEY: 1}, what="the first recitation on disk", seen=self.counts)
+        before = self.file_bytes()
+        self.assertIsNone(self.notice())
+
+        self.fill()
+        self.recite_the_cat()
+        self.wait_notice(UNSAVED)
+        # The recap says what it always says, under the notice, which stays above its backdrop.
+        self.assertIn("Étoile de la leçon", self.finish_the_lesson())
+        self.assertIn("allumée", self.text_of(self.by_role("dialog", "Leçon terminée")))
+        self.assertEqual(self.notice(), UNSAVED)
+        self.assertTrue(self.script(
+            "const a = document.querySelector('[role=alert]'); const r = a.getBoundingClientRect();"
+            "return a.contains(document.elementFromPoint(r.x + r.width / 2, r.y + r.height / 2));"),
+            "the notice lies above the recap's backdrop")
+        self.settle_page()
+        self.save_screenshot("carnet-disque-plein")
+        self.assertEqual(self.file_bytes(), before, "the notebook file is never truncated nor emptied")
+
+        self.free()
+        # The retry timer writes it within a few seconds, with nothing more done.
+        wait_for(lambda: self.counts() == {CHAT_KEY: 2, LESSON_KEY: 1}, timeout=5,
+                 what="every attempt on disk within 5 s", seen=self.counts)
+        self.wait_notice(None)
+        self.alive()
+
+
+class RightsTest(CarnetTest):
+    """The program run as an ordinary user (through setpriv when the tests run as root), its
+    folders arranged before it starts."""
+
+    needs_root = False  # the case makes a file or folder of another user
+
+    def prepare(self, env):
+        if self.needs_root and os.geteuid() != 0:
+            self.skipTest("only root can make a file of another user (CI runs as root)")
+        self.arrange()
+        if os.geteuid() == 0:
+            # The pupil's home is the pupil's; what the case gives another user stays root's.
+            for folder, dirs, files in os.walk(self.home):
+                for name in [folder] + [os.path.join(folder, n) for n in dirs + files]:
+                    if not self.kept_by_root(name):
+                        os.lchown(name, PUPIL, PUPIL)
+
+    def arrange(self):
+        """Hook: the folders before the program starts."""
+
+    def kept_by_root(self, path):
+        return False
+
+    def program_command(self, binary):
+        if os.geteuid() != 0:
+            return super().program_command(binary)
+        return ["setpriv", f"--reuid={PUPIL}", f"--regid={PUPIL}", "--clear-groups", "--", binary, "--automation"]
+
+
+class FolderOfMode0500Test(RightsTest):
+    def arrange(self):
+        self.write_history()
+        os.chmod(self.etat(), 0o500)
+        self.addCleanup(os.chmod, self.etat(), 0o700)
+
+    def test_a_state_folder_the_pupil_may_not_write_gives_the_save_notice(self):
+        self.wait_hall()
+        self.assertIsNone(self.notice())
+        self.recite_the_cat()
+        self.wait_notice(UNSAVED)
+        self.assertEqual(self.counts(), {LESSON_KEY: 3})
+        os.chmod(self.etat(), 0o700)
+        wait_for(lambda: self.counts() == {LESSON_KEY: 3, CHAT_KEY: 1}, what="the recitation on disk", seen=self.counts)
+        self.wait_notice(None)
+
+
+class EtatOfAnotherUserTest(RightsTest):
+    needs_root = True
+
+    def arrange(self):
+        self.write_history()
+        os.chmod(self.etat(), 0o700)
+        self.history = self.file_bytes()
+
+    def kept_by_root(self, path):
+        return path.startswith(self.etat())
+
+    def test_a_state_folder_of_another_user_is_left_as_it_is(self):
+        self.wait_hall()
+        self.wait_notice(PROTECTED)
+        self.recite_the_cat()
+        self.assertEqual(self.notice(), PROTECTED)
+        self.settle_page()
+        self.save_screenshot("carnet-protege")
+        self.assertEqual(os.listdir(self.etat()), ["vorla.carnet.v1.json"], "nothing set aside, no file added")
+        self.assertEqual(self.file_bytes(), self.history)
+        self.alive()
+
+
+class NotebookOfAnotherUserTest(RightsTest):
+    needs_root = True
+
+    def arrange(self):
+        self.write_history()
+        os.chmod(self.notebook_file(), 0o600)
+        self.history = self.file_bytes()
+
+    def kept_by_root(self, path):
+        return path == self.notebook_file()
+
+    def rows(self):
+        return [row for row in HISTORY_ROWS if row in self.page_text()]
+
+    def test_a_notebook_of_another_user_is_kept_and_merged_once_it_can_be_read(self):
+        self.wait_hall()
+        self.wait_notice(PROTECTED)
+        self.recite_the_cat()
+        self.open_route(LESSON)
+        self.wait_text("Aucune tentative pour l'instant.")
+        self.assertEqual(self.notice(), PROTECTED)
+        self.assertEqual(sorted(os.listdir(self.etat())), ["vorla.carnet.v1.json"], "nothing set aside")
+        self.assertEqual(self.file_bytes(), self.history)
+
+        # An adult mends its owner: the next try reads the history, shows it and adds this session's.
+        os.chown(self.notebook_file(), PUPIL, PUPIL)
+        wait_for(lambda: self.rows() == list(HISTORY_ROWS), what="the history on the lesson's screen", seen=self.rows)
+        self.wait_notice(None)
+        wait_for(lambda: self.counts() == {LESSON_KEY: 3, CHAT_KEY: 1}, what="the history and the recitation on disk",
+                 seen=self.counts)
+
+
+class FifoTest(CarnetTest):
+    """A FIFO in place of a state file, or a link to one, would block its reader until a writer
+    comes: the program never waits on it."""
+
+    def prepare(self, env):
+        os.makedirs(self.etat(), mode=0o700)
+        os.mkfifo(os.path.join(self.etat(), "vorla.carnet.v1.json"))
+        os.mkfifo(os.path.join(self.etat(), "fifo"))
+        os.symlink("fifo", os.path.join(self.etat(), "vorla.eleve.v1.json"))
+        self.started = time.monotonic()
+
+    def test_a_fifo_as_each_state_file_never_blocks_the_start(self):
+        self.wait_hall()
+        print(f"the hall drawn {time.monotonic() - self.started:.1f} s after the start", flush=True)
+        self.recite_the_cat()
+        # The notebook's FIFO is no notebook: it is set aside as unreadable, never waited on.
+        wait_for(lambda: self.counts() == {CHAT_KEY: 1}, what="the recitation on disk", seen=self.counts)
+        self.assertTrue(any(n.startswith("vorla.carnet.v1.json.unreadable-") for n in os.listdir(self.etat())))
+        self.alive()
+
+
+class TwoWindowsTest(CarnetTest):
+    """Two windows of one pupil, each from its own daxo: link, under a clock that stands still:
+    every attempt carries the same time."""
+
+    def prepare(self, env):
+        library = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
+        self.assertTrue(os.path.exists(library), "libfaketime is installed (scripts/setup)")
+        # The wall clock stands; the main loop's timers run on the monotonic clock, left alone.
+        env.update(LD_PRELOAD=library, FAKETIME="2026-03-02 10:00:00", FAKETIME_DONT_FAKE_MONOTONIC="1")
+
+    def test_answers_alternated_in_two_windows_all_reach_the_disk(self):
+        first = self.session
+        _, second = self.launch(self.env)
+        for n in range(10):
+            self.session = (first, second)[n % 2]
+            self.wait_hall()
+            self.recite_the_cat()
+            self.open_route("/hall")
+        self.session = first
+        wait_for(lambda: self.counts() == {CHAT_KEY: 10}, what="ten attempts on disk", seen=self.counts)
+        with open(self.notebook_file(), encoding="utf-8") as f:
+            ats = {a["at"] for a in json.load(f)["attempts"][CHAT_KEY]}
+        self.assertEqual(ats, {"2026-03-02T10:00:00.000Z"}, "the clock stood still")
+
+
+if __name__ == "__main__":
+    unittest.main()
