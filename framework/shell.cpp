@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "framework/bridge.h"
+#include "framework/page_recovery.h"
 #include "framework/rendering.h"
 
 namespace vorla::framework {
@@ -141,7 +142,8 @@ struct Shell::Impl {
     bool loading_page = false;             // the program itself asked for its page
     const std::vector<std::string>* rendering_env = nullptr;  // set for the window alone
     GCancellable* closing = g_cancellable_new();  // cancelled as the shell goes: updates on their way
-    int reloads = 0;                       // page processes ended since the page last started
+    PageRecovery recovery;                 // what an end of the page's process leads to
+    GtkWidget* set_aside = nullptr;        // the view, held once its message took its place
 
     explicit Impl(WindowConfig c) : config(std::move(c)), page(page_html(config)) {}
 
@@ -190,23 +192,43 @@ struct Shell::Impl {
 
     void bridge_ready() {
         ready = true;
-        reloads = 0;
+        recovery.came_up();
         for (auto& script : std::exchange(waiting, {})) run_script(script);
         // The page starts empty: the program sends it whole.
         emit(PageEvent{.kind = PageEvent::Kind::Reloaded});
     }
 
-    // The web process ended (crash, memory): the page is loaded again and shown whole.
+    // The web process ended (crash, memory, a graphics library that cannot start): the page is
+    // loaded again and shown whole, in the same process of the program, which keeps its state.
     void process_ended(WebKitWebProcessTerminationReason reason) {
         ready = false;
-        if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API || !view) return;
-        if (++reloads > 3) {
-            if (reloads == 4) g_warning("the page's process keeps ending; the page is not loaded again");
-            return;
+        if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API || !view || set_aside) return;
+        switch (recovery.ended(static_cast<std::uint64_t>(g_get_monotonic_time() / 1000))) {
+            case PageRecovery::Action::Reload: g_warning("the page's process ended; loading the page again"); break;
+            case PageRecovery::Action::ReloadWithoutGl:
+                g_warning("the page's process keeps ending; drawing the page without GL and loading it again");
+                webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(view),
+                                                                 WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+                break;
+            case PageRecovery::Action::GiveUp:
+                g_warning("the page's process keeps ending; the page is not loaded again");
+                show_page_lost();
+                return;
         }
-        g_warning("the page's process ended; loading the page again");
         loading_page = true;
         webkit_web_view_load_uri(view, std::string(kPage).c_str());
+    }
+
+    // The window says so in place of the view, which it keeps for the rest of its life.
+    void show_page_lost() {
+        if (!window) return;
+        set_aside = GTK_WIDGET(g_object_ref(view));
+        gtk_container_remove(GTK_CONTAINER(window), set_aside);
+        GtkWidget* label = gtk_label_new(config.page_lost.c_str());
+        gtk_label_set_line_wrap(GTK_LABEL(label), TRUE);
+        gtk_label_set_justify(GTK_LABEL(label), GTK_JUSTIFY_CENTER);
+        gtk_container_add(GTK_CONTAINER(window), label);
+        gtk_widget_show(label);
     }
 
     void message(JSCValue* value) {
@@ -432,6 +454,10 @@ Shell::~Shell() {
     if (impl_->asking != 0) g_source_remove(impl_->asking);
     g_cancellable_cancel(impl_->closing);
     if (impl_->window) gtk_widget_destroy(impl_->window);
+    if (impl_->set_aside) {
+        gtk_widget_destroy(impl_->set_aside);
+        g_object_unref(impl_->set_aside);
+    }
     g_object_unref(impl_->context);
     g_object_unref(impl_->closing);
 }

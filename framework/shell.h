@@ -19,6 +19,8 @@ struct WindowConfig {
     std::string head_style;          // the text of the page head's one style element
     std::filesystem::path assets;    // files served under the page's own origin ("/ostrel.png")
     bool automation = false;         // accept a WebDriver automation session
+    // Shown in place of the page once its process keeps ending and the window stops loading it.
+    std::string page_lost = {};
 };
 
 // The folder "assets" next to the running executable.

@@ -22,6 +22,8 @@ int main(int argc, char** argv) {
                                               .maximized = true,
                                               .head_style = std::string(page_head_style()),
                                               .assets = platform::assets_dir(),
-                                              .automation = framework::automation_requested(argc, argv)},
+                                              .automation = framework::automation_requested(argc, argv),
+                                              .page_lost = "Le programme n'arrive pas à afficher ses pages. "
+                                                           "Ferme-le et relance-le."},
                       framework::component(App));
 }

@@ -310,6 +310,16 @@ Node Geste() {
          button({.id = "ici", .on_click = [line, tasks] { tasks.spawn(after_300(line)); }}, "Ici"), component(Loin)});
 }
 
+// A screen all of one colour, another at each start of the page: what the window shows tells
+// which start drew it, where the WebDriver session is gone with the page's process.
+Signal<int> g_page_starts;
+
+Node Repli() {
+    static const char* const colours[] = {"#1f6f50", "#b03a2e", "#2e4fb0"};
+    const auto colour = colours[g_page_starts.read() % 3];
+    return div({.id = "repli", .attrs = {{"style", std::string("position:fixed;inset:0;background:") + colour}}}, "");
+}
+
 Node Pages() {
     auto nav = use_navigator();
     const std::string& path = nav.path();
@@ -325,6 +335,7 @@ Node Pages() {
     if (path == "/double/ici") return component(Ici);
     if (path == "/double/envoi") return component(Envoi);
     if (path == "/geste") return component(Geste);
+    if (path == "/repli") return component(Repli);
     return component(Essai);
 }
 
@@ -336,7 +347,8 @@ int main(int argc, char** argv) {
                              .head_style = "body{font-family:sans-serif}#brut{border:1px solid #888}"
                                            ".cible{display:block;box-sizing:border-box;width:320px;height:64px;margin:0}",
                              .assets = assets_beside_executable(),
-                             .automation = automation_requested(argc, argv)});
+                             .automation = automation_requested(argc, argv),
+                             .page_lost = "Les pages ne s'affichent plus."});
     GLibLoop loop;
     Runtime runtime(shell, loop);
     // A WebDriver session ends with the page's process: what the page shows after it came back is
@@ -345,6 +357,7 @@ int main(int argc, char** argv) {
     std::uint64_t whole_after_reload = 0;
     shell.on_event([&](const PageEvent& event) {
         runtime.dispatch(event);
+        if (event.kind == PageEvent::Kind::Reloaded) g_page_starts.set(g_page_starts.peek() + 1);
         if (event.kind == PageEvent::Kind::Reloaded && ++starts > 1) whole_after_reload = runtime.whole_page().generation + 1;
         if (event.kind == PageEvent::Kind::Applied && whole_after_reload != 0 && event.generation >= whole_after_reload) {
             whole_after_reload = 0;
