@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -339,6 +340,19 @@ Node Pages() {
     return component(Essai);
 }
 
+// The close guard of the closing tests: work is unsaved while the file "non-enregistre" of
+// XDG_RUNTIME_DIR exists; each try adds a line to "essais-fermeture" there.
+Node GardeFermeture() {
+    use_close_guard([] {
+        const char* folder = std::getenv("XDG_RUNTIME_DIR");
+        if (folder == nullptr) return true;
+        const std::filesystem::path here(folder);
+        std::ofstream(here / "essais-fermeture", std::ios::app) << "essai\n";
+        return !std::filesystem::exists(here / "non-enregistre");
+    });
+    return empty();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -348,6 +362,11 @@ int main(int argc, char** argv) {
                                            ".cible{display:block;box-sizing:border-box;width:320px;height:64px;margin:0}",
                              .assets = assets_beside_executable(),
                              .automation = automation_requested(argc, argv),
+                             .close_question = CloseQuestion{.title = "Travail non enregistré",
+                                                             .message = "Le travail n'a pas pu être enregistré.",
+                                                             .detail = "Il sera perdu.",
+                                                             .retry = "Réessayer",
+                                                             .close_anyway = "Fermer quand même"},
                              .page_lost = "Les pages ne s'affichent plus."});
     GLibLoop loop;
     Runtime runtime(shell, loop);
@@ -366,6 +385,7 @@ int main(int argc, char** argv) {
             }
         }
     });
-    runtime.mount(component(Pages));
+    shell.on_close_request([&runtime] { return runtime.may_close(); });
+    runtime.mount(fragment({component(Pages), component(GardeFermeture)}));
     shell.run();
 }
