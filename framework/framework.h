@@ -30,6 +30,9 @@
 //   exactly as long as that state (a pause after an answer lives as long as the series, not as
 //   long as the answer form). spawn() alone makes a task of the running component: in a handler,
 //   the one whose element carried it.
+// - State that must reach the disk before the window goes is guarded where it lives:
+//   use_close_guard([...] { return save_now(); }) makes its last try when the window is closed
+//   and answers whether nothing is left unsaved; the window asks before it closes on a no.
 // - A screen is a gate and a page: the gate reads content and route, shows the waiting or failure
 //   screen, makes the redirects, then renders the page component with what it found as props; the
 //   page's hooks run on every render in the same order.

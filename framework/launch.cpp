@@ -18,6 +18,7 @@ void launch(WindowConfig config, Node root) {
     GLibLoop loop;
     Runtime runtime(shell, loop);
     shell.on_event([&runtime](const PageEvent& event) { runtime.dispatch(event); });
+    shell.on_close_request([&runtime] { return runtime.may_close(); });
     runtime.mount(std::move(root));
     shell.run();
 }

@@ -124,6 +124,11 @@ public:
     bool queued = false;
 };
 
+struct CloseGuard {
+    Instance* owner;
+    std::function<bool()> guard;
+};
+
 namespace {
 
 class Effect final : public Reaction {
@@ -177,6 +182,11 @@ struct DropHook : HookBase {
     void unmount() override {
         if (fn) fn();
     }
+};
+
+struct CloseGuardHook : HookBase {
+    std::shared_ptr<CloseGuard> guard;  // the runtime sees it only while this is mounted
+    void unmount() override { guard.reset(); }
 };
 
 class RootSpec final : public ComponentSpec {
@@ -318,6 +328,16 @@ void use_drop(std::function<void()> fn) {
     detail::use_hook<detail::DropHook>([] { return std::make_unique<detail::DropHook>(); }).fn = std::move(fn);
 }
 
+void use_close_guard(std::function<bool()> guard) {
+    detail::Scope& s = detail::rendering_scope("use_close_guard");
+    auto& hook = detail::use_hook<detail::CloseGuardHook>([] { return std::make_unique<detail::CloseGuardHook>(); });
+    if (!hook.guard) {
+        hook.guard = std::make_shared<detail::CloseGuard>(detail::CloseGuard{s.rendering, {}});
+        s.rt->add_close_guard(hook.guard);
+    }
+    hook.guard->guard = std::move(guard);
+}
+
 namespace {
 // Starts task as a task of owner, a mounted instance.
 void start_task_of(Instance* owner, Task<void> task) {
@@ -395,6 +415,25 @@ void Runtime::report(const std::string& message) {
     ++failures_;
     if (reporter_) reporter_(message);
     else std::fprintf(stderr, "%s\n", message.c_str());
+}
+
+bool Runtime::may_close() {
+    std::erase_if(close_guards_, [](const auto& g) { return g.expired(); });
+    bool saved = true;
+    // A copy, for a guard that changes the list.
+    for (const auto& weak : std::vector(close_guards_)) {
+        const auto guard = weak.lock();
+        if (!guard || !guard->owner->mounted) continue;
+        const auto ask = guard->guard;
+        detail::ScopeGuard g({this, guard->owner, nullptr, nullptr, nullptr});
+        try {
+            if (ask && !ask()) saved = false;
+        } catch (...) {
+            saved = false;
+            detail::report("a close guard failed", std::current_exception());
+        }
+    }
+    return saved;
 }
 
 void Runtime::schedule() {

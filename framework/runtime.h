@@ -34,6 +34,7 @@ namespace vorla::framework {
 namespace detail {
 class Instance;
 class Reaction;
+struct CloseGuard;
 }  // namespace detail
 
 class Runtime {
@@ -66,6 +67,10 @@ public:
     void set_reporter(std::function<void(const std::string&)> reporter) { reporter_ = std::move(reporter); }
     void report(const std::string& message);
     std::size_t failures() const { return failures_; }
+    // Asks the close guard of every mounted component (use_close_guard), in the order they were
+    // registered, every one even after one has said no: each makes its last try. True when all
+    // answer that nothing is left unsaved (and when there is none); a guard that throws says no.
+    bool may_close();
 
     // Internal: used by the hooks.
     void schedule();
@@ -73,6 +78,7 @@ public:
     void defer(std::move_only_function<void()> write);
     bool rendering() const { return rendering_; }
     detail::Instance* root_instance() { return root_.get(); }
+    void add_close_guard(std::weak_ptr<detail::CloseGuard> guard) { close_guards_.push_back(std::move(guard)); }
 
 private:
     void flush();
@@ -99,6 +105,7 @@ private:
     std::vector<std::shared_ptr<detail::Instance>> rendered_;  // instances rendered since the last update
     std::vector<std::move_only_function<void()>> deferred_;
     std::vector<std::weak_ptr<detail::Reaction>> reactions_;
+    std::vector<std::weak_ptr<detail::CloseGuard>> close_guards_;
     std::function<void(const std::string&)> reporter_;
     std::size_t failures_ = 0;
 };
@@ -252,6 +259,11 @@ void use_effect_on(D deps, F body) {
 
 // Runs fn when the component is removed.
 void use_drop(std::function<void()> fn);
+
+// Asked before the window closes, for as long as this component is mounted (Runtime::may_close):
+// guard makes its last try (a save, say) and answers true when nothing of its state is left
+// unsaved. The latest render's guard is the one asked. It runs as a handler of this component.
+void use_close_guard(std::function<bool()> guard);
 
 template <class T>
 class Resource {

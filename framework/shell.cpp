@@ -1,15 +1,18 @@
 #include "framework/shell.h"
 
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
 #include <algorithm>
+#include <csignal>
 #include <string_view>
 #include <optional>
 #include <utility>
 #include <vector>
 
 #include "framework/bridge.h"
+#include "framework/page_recovery.h"
 #include "framework/rendering.h"
 
 namespace vorla::framework {
@@ -141,7 +144,11 @@ struct Shell::Impl {
     bool loading_page = false;             // the program itself asked for its page
     const std::vector<std::string>* rendering_env = nullptr;  // set for the window alone
     GCancellable* closing = g_cancellable_new();  // cancelled as the shell goes: updates on their way
-    int reloads = 0;                       // page processes ended since the page last started
+    PageRecovery recovery;                 // what an end of the page's process leads to
+    GtkWidget* set_aside = nullptr;        // the view, held once its message took its place
+    std::function<bool()> may_close;       // asked before the window closes
+    GtkWidget* question = nullptr;         // the dialog asking before it closes on unsaved work
+    std::vector<guint> signal_sources;     // SIGTERM, SIGINT, SIGHUP
 
     explicit Impl(WindowConfig c) : config(std::move(c)), page(page_html(config)) {}
 
@@ -190,23 +197,96 @@ struct Shell::Impl {
 
     void bridge_ready() {
         ready = true;
-        reloads = 0;
+        recovery.came_up();
         for (auto& script : std::exchange(waiting, {})) run_script(script);
         // The page starts empty: the program sends it whole.
         emit(PageEvent{.kind = PageEvent::Kind::Reloaded});
     }
 
-    // The web process ended (crash, memory): the page is loaded again and shown whole.
+    // The web process ended (crash, memory, a graphics library that cannot start): the page is
+    // loaded again and shown whole, in the same process of the program, which keeps its state.
     void process_ended(WebKitWebProcessTerminationReason reason) {
         ready = false;
-        if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API || !view) return;
-        if (++reloads > 3) {
-            if (reloads == 4) g_warning("the page's process keeps ending; the page is not loaded again");
-            return;
+        if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API || !view || set_aside) return;
+        switch (recovery.ended(static_cast<std::uint64_t>(g_get_monotonic_time() / 1000))) {
+            case PageRecovery::Action::Reload: g_warning("the page's process ended; loading the page again"); break;
+            case PageRecovery::Action::ReloadWithoutGl:
+                g_warning("the page's process keeps ending; drawing the page without GL and loading it again");
+                webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(view),
+                                                                 WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+                break;
+            case PageRecovery::Action::GiveUp:
+                g_warning("the page's process keeps ending; the page is not loaded again");
+                show_page_lost();
+                return;
         }
-        g_warning("the page's process ended; loading the page again");
         loading_page = true;
         webkit_web_view_load_uri(view, std::string(kPage).c_str());
+    }
+
+    // The window says so in place of the view, which it keeps for the rest of its life.
+    void show_page_lost() {
+        if (!window) return;
+        set_aside = GTK_WIDGET(g_object_ref(view));
+        gtk_container_remove(GTK_CONTAINER(window), set_aside);
+        GtkWidget* label = gtk_label_new(config.page_lost.c_str());
+        gtk_label_set_line_wrap(GTK_LABEL(label), TRUE);
+        gtk_label_set_justify(GTK_LABEL(label), GTK_JUSTIFY_CENTER);
+        gtk_container_add(GTK_CONTAINER(window), label);
+        gtk_widget_show(label);
+    }
+
+    // The window's close button: the program makes its last try; with work left unsaved, the
+    // window asks before it goes (true: it stays).
+    bool close_requested() {
+        if (question) {
+            gtk_window_present(GTK_WINDOW(question));
+            return true;
+        }
+        if (!may_close || may_close() || !config.close_question) return false;
+        ask_before_closing(*config.close_question);
+        return true;
+    }
+
+    enum Answer { kRetry = 1, kCloseAnyway = 2 };
+
+    void ask_before_closing(const CloseQuestion& q) {
+        question = gtk_message_dialog_new(GTK_WINDOW(window), GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+                                          GTK_MESSAGE_WARNING, GTK_BUTTONS_NONE, "%s", q.message.c_str());
+        gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(question), "%s", q.detail.c_str());
+        gtk_window_set_title(GTK_WINDOW(question), q.title.c_str());
+        gtk_dialog_add_button(GTK_DIALOG(question), q.close_anyway.c_str(), kCloseAnyway);
+        GtkWidget* retry = gtk_dialog_add_button(GTK_DIALOG(question), q.retry.c_str(), kRetry);
+        gtk_dialog_set_default_response(GTK_DIALOG(question), kRetry);
+        g_signal_connect(question, "response", G_CALLBACK(+[](GtkDialog*, gint response, gpointer data) {
+                             static_cast<Impl*>(data)->answered(response);
+                         }),
+                         this);
+        g_signal_connect(question, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
+                             static_cast<Impl*>(data)->question = nullptr;
+                         }),
+                         this);
+        gtk_window_present(GTK_WINDOW(question));
+        // Enter takes the default button: the focus starts on it, once the dialog is shown.
+        gtk_widget_grab_focus(retry);
+    }
+
+    void answered(gint response) {
+        if (response == kRetry) {
+            if (may_close && !may_close()) return;  // still unsaved: the question stays
+        } else if (response != kCloseAnyway) {
+            // Dismissed (Escape): the window stays open, with its work.
+            gtk_widget_destroy(question);
+            return;
+        }
+        gtk_widget_destroy(window);
+    }
+
+    // An end the system asks for (logout) waits for no answer: one last try, then the window goes.
+    void ended_by_signal() {
+        if (!window) return;
+        if (may_close) may_close();
+        gtk_widget_destroy(window);
     }
 
     void message(JSCValue* value) {
@@ -410,6 +490,18 @@ Shell::Shell(WindowConfig config) : impl_(std::make_unique<Impl>(std::move(confi
     gtk_window_set_default_size(GTK_WINDOW(impl->window), 1280, 800);
     if (impl->config.maximized) gtk_window_maximize(GTK_WINDOW(impl->window));
     gtk_container_add(GTK_CONTAINER(impl->window), GTK_WIDGET(impl->view));
+    g_signal_connect(impl->window, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
+                         return static_cast<Impl*>(data)->close_requested();
+                     }),
+                     impl);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+        impl->signal_sources.push_back(g_unix_signal_add(
+            signal,
+            +[](gpointer data) -> gboolean {
+                static_cast<Impl*>(data)->ended_by_signal();
+                return G_SOURCE_CONTINUE;
+            },
+            impl));
     g_signal_connect(impl->window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
                          auto* impl = static_cast<Impl*>(data);
                          impl->window = nullptr;
@@ -430,13 +522,20 @@ Shell::Shell(WindowConfig config) : impl_(std::make_unique<Impl>(std::move(confi
 
 Shell::~Shell() {
     if (impl_->asking != 0) g_source_remove(impl_->asking);
+    for (const guint source : impl_->signal_sources) g_source_remove(source);
     g_cancellable_cancel(impl_->closing);
     if (impl_->window) gtk_widget_destroy(impl_->window);
+    if (impl_->set_aside) {
+        gtk_widget_destroy(impl_->set_aside);
+        g_object_unref(impl_->set_aside);
+    }
     g_object_unref(impl_->context);
     g_object_unref(impl_->closing);
 }
 
 void Shell::on_event(std::function<void(const PageEvent&)> sink) { impl_->sink = std::move(sink); }
+
+void Shell::on_close_request(std::function<bool()> may_close) { impl_->may_close = std::move(may_close); }
 
 void Shell::show(const PageUpdate& update) {
     if (!impl_->ready || !impl_->view) {

@@ -7,11 +7,21 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "framework/page.h"
 
 namespace vorla::framework {
+
+// The question the window asks when it is closed while the program says work is left unsaved.
+struct CloseQuestion {
+    std::string title;         // of the dialog
+    std::string message;       // its main line
+    std::string detail;        // the line below it
+    std::string retry;         // the default button (Enter): one more try, and the window closes once it succeeds
+    std::string close_anyway;  // the button that closes the window all the same
+};
 
 struct WindowConfig {
     std::string title;
@@ -19,6 +29,11 @@ struct WindowConfig {
     std::string head_style;          // the text of the page head's one style element
     std::filesystem::path assets;    // files served under the page's own origin ("/ostrel.png")
     bool automation = false;         // accept a WebDriver automation session
+    // Asked on a close request while work is left unsaved; without one the window closes after
+    // the last try all the same.
+    std::optional<CloseQuestion> close_question = std::nullopt;
+    // Shown in place of the page once its process keeps ending and the window stops loading it.
+    std::string page_lost = {};
 };
 
 // The folder "assets" next to the running executable.
@@ -38,6 +53,11 @@ public:
     void show(const PageUpdate& update) override;
     // Runs a script in the page (after the updates already sent).
     void eval(std::string script);
+    // What tells whether the window may close now (Runtime::may_close: every close guard's last
+    // try). A close request (the window's close button) asks it, and each "retry" of the question
+    // asks again; SIGTERM, SIGINT and SIGHUP ask it once and close the window whatever it answers.
+    // Unset, the window closes at once. The end of a WebDriver session asks nothing.
+    void on_close_request(std::function<bool()> may_close);
 
     // Shows the window; the caller runs the main loop.
     void present();

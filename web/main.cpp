@@ -22,6 +22,16 @@ int main(int argc, char** argv) {
                                               .maximized = true,
                                               .head_style = std::string(page_head_style()),
                                               .assets = platform::assets_dir(),
-                                              .automation = framework::automation_requested(argc, argv)},
+                                              .automation = framework::automation_requested(argc, argv),
+                                              .close_question =
+                                                  framework::CloseQuestion{
+                                                      .title = "Carnet non enregistré",
+                                                      .message = "Ton carnet n'a pas pu être enregistré.",
+                                                      .detail = "Si tu fermes la fenêtre maintenant, les réponses de "
+                                                                "cette séance seront perdues.",
+                                                      .retry = "Réessayer",
+                                                      .close_anyway = "Fermer quand même"},
+                                              .page_lost = "Le programme n'arrive pas à afficher ses pages. "
+                                                           "Ferme-le et relance-le."},
                       framework::component(App));
 }

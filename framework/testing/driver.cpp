@@ -447,6 +447,12 @@ void Driver::fire(const PageEvent& event) {
     run_until_idle();
 }
 
+bool Driver::may_close() {
+    const bool answer = runtime_->may_close();
+    run_until_idle();
+    return answer;
+}
+
 void Driver::run_until_idle() { loop_.run_until_idle(); }
 void Driver::advance(std::uint64_t ms) { loop_.advance(ms); }
 void Driver::settle() { loop_.settle(); }

@@ -149,6 +149,10 @@ public:
     void back();  // the window's back gesture
     void fire(const PageEvent& event);
 
+    // A close request of the window: asks the close guards (Runtime::may_close), then runs the
+    // loop until idle, so that what they wrote shows.
+    bool may_close();
+
     // What the runtime reported (failed renders, handlers, effects, tasks), in order.
     const std::vector<std::string>& reports() const { return reports_; }
 

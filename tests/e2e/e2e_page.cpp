@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -310,6 +311,16 @@ Node Geste() {
          button({.id = "ici", .on_click = [line, tasks] { tasks.spawn(after_300(line)); }}, "Ici"), component(Loin)});
 }
 
+// A screen all of one colour, another at each start of the page: what the window shows tells
+// which start drew it, where the WebDriver session is gone with the page's process.
+Signal<int> g_page_starts;
+
+Node Repli() {
+    static const char* const colours[] = {"#1f6f50", "#b03a2e", "#2e4fb0"};
+    const auto colour = colours[g_page_starts.read() % 3];
+    return div({.id = "repli", .attrs = {{"style", std::string("position:fixed;inset:0;background:") + colour}}}, "");
+}
+
 Node Pages() {
     auto nav = use_navigator();
     const std::string& path = nav.path();
@@ -325,7 +336,21 @@ Node Pages() {
     if (path == "/double/ici") return component(Ici);
     if (path == "/double/envoi") return component(Envoi);
     if (path == "/geste") return component(Geste);
+    if (path == "/repli") return component(Repli);
     return component(Essai);
+}
+
+// The close guard of the closing tests: work is unsaved while the file "non-enregistre" of
+// XDG_RUNTIME_DIR exists; each try adds a line to "essais-fermeture" there.
+Node GardeFermeture() {
+    use_close_guard([] {
+        const char* folder = std::getenv("XDG_RUNTIME_DIR");
+        if (folder == nullptr) return true;
+        const std::filesystem::path here(folder);
+        std::ofstream(here / "essais-fermeture", std::ios::app) << "essai\n";
+        return !std::filesystem::exists(here / "non-enregistre");
+    });
+    return empty();
 }
 
 }  // namespace
@@ -336,7 +361,13 @@ int main(int argc, char** argv) {
                              .head_style = "body{font-family:sans-serif}#brut{border:1px solid #888}"
                                            ".cible{display:block;box-sizing:border-box;width:320px;height:64px;margin:0}",
                              .assets = assets_beside_executable(),
-                             .automation = automation_requested(argc, argv)});
+                             .automation = automation_requested(argc, argv),
+                             .close_question = CloseQuestion{.title = "Travail non enregistré",
+                                                             .message = "Le travail n'a pas pu être enregistré.",
+                                                             .detail = "Il sera perdu.",
+                                                             .retry = "Réessayer",
+                                                             .close_anyway = "Fermer quand même"},
+                             .page_lost = "Les pages ne s'affichent plus."});
     GLibLoop loop;
     Runtime runtime(shell, loop);
     // A WebDriver session ends with the page's process: what the page shows after it came back is
@@ -345,6 +376,7 @@ int main(int argc, char** argv) {
     std::uint64_t whole_after_reload = 0;
     shell.on_event([&](const PageEvent& event) {
         runtime.dispatch(event);
+        if (event.kind == PageEvent::Kind::Reloaded) g_page_starts.set(g_page_starts.peek() + 1);
         if (event.kind == PageEvent::Kind::Reloaded && ++starts > 1) whole_after_reload = runtime.whole_page().generation + 1;
         if (event.kind == PageEvent::Kind::Applied && whole_after_reload != 0 && event.generation >= whole_after_reload) {
             whole_after_reload = 0;
@@ -353,6 +385,7 @@ int main(int argc, char** argv) {
             }
         }
     });
-    runtime.mount(component(Pages));
+    shell.on_close_request([&runtime] { return runtime.may_close(); });
+    runtime.mount(fragment({component(Pages), component(GardeFermeture)}));
     shell.run();
 }

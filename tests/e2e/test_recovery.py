@@ -1,5 +1,6 @@
 """The page after what goes wrong or changes around it: kept inserts, the window's back gestures,
-a page process that ends, and random patches checked against the whole page in the real view."""
+a page process that ends once or keeps ending, and random patches checked against the whole page
+in the real view."""
 import os
 import signal
 import subprocess
@@ -7,6 +8,55 @@ import unittest
 
 from test_bridge import BridgeFixture
 from webdriver import wait_for
+from x11 import shown_windows
+
+# The colours of the screen "/repli" at each start of the page, in turn (e2e_page.cpp).
+START_COLOURS = ((0x1f, 0x6f, 0x50), (0xb0, 0x3a, 0x2e), (0x2e, 0x4f, 0xb0))
+
+
+def window_pixels(window):
+    """What the X server shows of the window: (width, height, RGB bytes row by row)."""
+    ppm = subprocess.run(["import", "-window", str(window), "-depth", "8", "ppm:-"], capture_output=True, check=True).stdout
+    fields, at = [], 0
+    while len(fields) < 4:  # P6, width, height, maximum, each after white space or a comment
+        while ppm[at:at + 1].isspace():
+            at += 1
+        if ppm[at:at + 1] == b"#":
+            at = ppm.index(b"\n", at)
+            continue
+        end = at
+        while not ppm[end:end + 1].isspace():
+            end += 1
+        fields.append(ppm[at:end])
+        at = end
+    return int(fields[1]), int(fields[2]), ppm[at + 1:]
+
+
+def pixel(pixels, x, y):
+    width, _, data = pixels
+    return tuple(data[(y * width + x) * 3:(y * width + x) * 3 + 3])
+
+
+def start_shown(window):
+    """The start of the page whose colour fills the window's middle (its place in START_COLOURS),
+    or None."""
+    pixels = window_pixels(window)
+    middle = pixel(pixels, pixels[0] // 2, pixels[1] // 2)
+    for i, colour in enumerate(START_COLOURS):
+        if all(abs(a - b) <= 2 for a, b in zip(middle, colour)):
+            return i
+    return None
+
+
+def shows_a_line_of_text(window):
+    """Whether the window shows one plain background with dark text across its middle, and no
+    page's colour."""
+    pixels = window_pixels(window)
+    width, height, _ = pixels
+    corners = {pixel(pixels, x, y) for x in (2, width - 3) for y in (2, height - 3)}
+    band = [pixel(pixels, x, y) for y in range(height // 2 - 15, height // 2 + 15) for x in range(0, width, 2)]
+    dark = sum(1 for p in band if sum(p) < 3 * 110)
+    return len(corners) == 1 and max(corners.pop()) > 200 and dark > 20
 
 
 class RecoveryTest(BridgeFixture):
@@ -49,6 +99,37 @@ class RecoveryTest(BridgeFixture):
         wait_for(lambda: os.path.exists(shown) and os.path.getsize(shown) > 0, what="the page shown again")
         with open(shown, "rb") as f:  # the page holds a broken byte on purpose
             self.assertRegex(f.read(), rb'<button id="compte" data-on-click="h[0-9]+">2</button>')
+
+    def test_a_page_process_that_keeps_ending_is_drawn_without_gl_then_the_window_says_so(self):
+        self.goto("/repli", "#repli")
+        window = wait_for(lambda: shown_windows("Essai du pont"), what="the window")[0]
+        shown = wait_for(lambda: start_shown(window) is not None and [start_shown(window)], what="the page drawn")[0]
+        ended = set()
+
+        def end_the_page():
+            pages = set(self.descendants("WebKitWebProces")) - ended
+            self.assertTrue(pages, "the page has a process of its own")
+            for pid in pages:
+                os.kill(pid, signal.SIGKILL)
+            ended.update(pages)
+
+        def log():
+            with open(self.log_path, "rb") as f:
+                return f.read().decode("utf-8", "replace")
+
+        # The page comes up again after each end: the third end within a minute sets GL aside,
+        # and the page is drawn all the same, by its next start.
+        for _ in range(3):
+            end_the_page()
+            shown = (shown + 1) % 3
+            wait_for(lambda: start_shown(window) == shown, what=f"the colour {shown} drawn", seen=lambda: start_shown(window))
+        self.assertEqual(log().count("drawing the page without GL and loading it again"), 1)
+
+        end_the_page()
+        wait_for(lambda: shows_a_line_of_text(window), what="the message in place of the page",
+                 seen=lambda: start_shown(window))
+        self.assertEqual(log().count("the page is not loaded again"), 1)
+        self.assertEqual(log().count("loading the page again") + log().count("loading it again"), 3)
 
     def test_random_updates_leave_the_page_exactly_as_a_whole_render(self):
         s = self.session
