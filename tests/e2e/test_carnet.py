@@ -13,7 +13,8 @@ import unittest
 from screen import ScreenTest
 from test_curriculum import sciences_facts
 from test_double_click import LESSON, LESSON_KEY
-from webdriver import wait_for
+from webdriver import wait_for, xdotool
+from x11 import give_keyboard, request_close, shown_windows
 
 UNSAVED = ("Ton carnet n'a pas pu être enregistré : le disque est plein ou le dossier est protégé. "
            "Laisse la fenêtre ouverte et préviens un adulte.")
@@ -21,6 +22,8 @@ PROTECTED = "Ton carnet ne peut pas être ouvert : son fichier est protégé. Pr
 CHAT = "/classe/cp/recitation/le-chat"
 CHAT_KEY = "cp/francais/recitation/le-chat"
 RECITED = "La récitation est notée dans ton carnet."
+TITLE = "Brimo Vorla 1.0.57"
+QUESTION = "Carnet non enregistré"
 # The pupil, when the tests run as root (root passes every right check).
 PUPIL = 65534
 # Three attempts of the lesson, each with its own number of errors to find them on screen by.
@@ -91,7 +94,7 @@ class CarnetTest(ScreenTest):
         self.assertIsNone(self.program_process.poll(), "the program still runs")
 
 
-class FullDiskTest(CarnetTest):
+class SmallDiskTest(CarnetTest):
     """The data folder on a small disk of its own, made full while the pupil works."""
 
     def prepare(self, env):
@@ -115,6 +118,8 @@ class FullDiskTest(CarnetTest):
     def free(self):
         os.remove(self.filler)
 
+
+class FullDiskTest(SmallDiskTest):
     def test_work_on_a_full_disk_shows_the_notice_and_reaches_the_disk_once_space_is_freed(self):
         self.wait_hall()
         self.recite_the_cat()
@@ -143,6 +148,54 @@ class FullDiskTest(CarnetTest):
                  what="every attempt on disk within 5 s", seen=self.counts)
         self.wait_notice(None)
         self.alive()
+
+
+class FullDiskAtCloseTest(SmallDiskTest):
+    """The window closed by its close button (a window manager's WM_DELETE_WINDOW) while the disk
+    is full: it asks first."""
+
+    def close_asks(self):
+        self.wait_hall()
+        self.recite_the_cat()
+        wait_for(lambda: self.counts() == {CHAT_KEY: 1}, what="the first recitation on disk", seen=self.counts)
+        self.fill()
+        self.recite_the_cat()
+        self.wait_notice(UNSAVED)
+        request_close(wait_for(lambda: shown_windows(TITLE), what="the window")[0])
+        dialog = wait_for(lambda: shown_windows(QUESTION), what="the question before closing")
+        self.assertEqual(len(dialog), 1)
+        # There is no window manager on the test display: the keyboard goes to the dialog as one
+        # gives it to a dialog that opens.
+        give_keyboard(dialog[0])
+        self.assertIsNone(self.program_process.poll())
+        folder = os.environ.get("VORLA_SCREENSHOTS", os.path.join(self.home, "screenshots"))
+        os.makedirs(folder, exist_ok=True)
+        subprocess.run(["import", "-window", "root", os.path.join(folder, "carnet-question.png")], check=True)
+        return dialog[0]
+
+    def assert_ended(self):
+        wait_for(lambda: self.program_process.poll() is not None, what="the end of the program")
+        self.assertEqual(self.program_process.returncode, 0)
+
+    def test_fermer_quand_meme_ends_the_program(self):
+        self.close_asks()
+        kept = self.file_bytes()
+        xdotool("key", "shift+Tab")  # from "Réessayer", the default, to the button before it
+        xdotool("key", "Return")
+        self.assert_ended()
+        self.assertEqual(self.file_bytes(), kept, "the notebook file is never truncated nor emptied")
+        self.assertEqual(self.counts(), {CHAT_KEY: 1})
+
+    def test_reessayer_writes_the_notebook_once_space_is_freed_then_ends_the_program(self):
+        dialog = self.close_asks()
+        xdotool("key", "Return")  # still full: the question stays
+        self.assertEqual(self.notice(), UNSAVED)  # the program has handled the key by its answer
+        self.assertEqual(shown_windows(QUESTION), [dialog])
+        self.assertIsNone(self.program_process.poll())
+        self.free()
+        xdotool("key", "Return")
+        self.assert_ended()
+        self.assertEqual(self.counts(), {CHAT_KEY: 2})
 
 
 class RightsTest(CarnetTest):

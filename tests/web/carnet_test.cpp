@@ -416,17 +416,16 @@ TEST(CarnetRetry, OneTimerTriesUntilWrittenAndTheNoticeShowsTheWhile) {
 }
 
 // The last try at closing: nothing left off the disk lets the window close; a save that fails
-// again keeps the pupil's answers and says so.
-TEST(CarnetRetry, TheLastTryAtClosing) {
+// again keeps the pupil's answers and says so; once it can be written, the window may close.
+TEST(CarnetRetry, TheWindowClosesOnceTheLastTryHasWrittenTheNotebook) {
     testing::ScreenHarness h(recording_screens());
-    EXPECT_TRUE(carnet_may_close(h.contexts.carnet));
+    EXPECT_TRUE(h.d.may_close());
     std::optional<testing::FullDisk> full(std::in_place);
     h.d.click("button");
-    EXPECT_FALSE(carnet_may_close(h.contexts.carnet));
+    EXPECT_FALSE(h.d.may_close());
     EXPECT_EQ(notice(h.d), kUnsaved);
     full.reset();
-    EXPECT_TRUE(carnet_may_close(h.contexts.carnet));
-    h.d.run_until_idle();
+    EXPECT_TRUE(h.d.may_close());
     EXPECT_EQ(notice(h.d), "");
     EXPECT_EQ(parse_carnet(h.saved_notebook())->attempts.size(), 1u);
 }

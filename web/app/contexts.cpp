@@ -28,6 +28,8 @@ ProgramContexts provide_program_contexts(const ContextSources& sources) {
     provide_context(notebook);
     // A notebook that could not be opened is tried again, so that it is read once it can be.
     use_effect([notebook] { keep_trying(notebook); });
+    // The window makes one last try before it closes, and asks while the pupil's work is not on disk.
+    use_close_guard([notebook] { return carnet_may_close(notebook); });
     use_effect([foyer, notebook] { sync_carnet_member(foyer, notebook); });
     const OstrelCtx ostrel{use_signal(false)};
     provide_context(ostrel);

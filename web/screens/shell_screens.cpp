@@ -109,8 +109,9 @@ Node AvisCarnet() {
                            ? "Ton carnet ne peut pas être ouvert : son fichier est protégé. Préviens un adulte."
                            : "Ton carnet n'a pas pu être enregistré : le disque est plein ou le dossier est protégé. "
                              "Laisse la fenêtre ouverte et préviens un adulte.";
-    // Above every overlay, and live while a modal card makes the rest of the page inert.
-    return div({.cls = "pointer-events-none fixed inset-x-0 top-0 z-[60] flex justify-center px-4 pt-3",
+    // At the top of the page, moving nothing over its links, and kept in view as the page scrolls;
+    // above every overlay, and live while a modal card makes the rest of the page inert.
+    return div({.cls = "pointer-events-none sticky top-0 z-[60] flex justify-center px-4 pt-3",
                 .attrs = {{"data-over-modal", ""}}},
                p({.cls = "pointer-events-auto max-w-2xl rounded-xl border-2 border-red-300 bg-red-50 px-4 py-3 text-center "
                          "text-sm font-semibold text-red-800 shadow-lg",
