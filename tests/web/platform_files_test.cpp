@@ -1,6 +1,7 @@
 // Folders, state files and their atomic writes, clocks, the base URL and the logger's filter.
 
 #include <gtest/gtest.h>
+#include <spdlog/sinks/ostream_sink.h>
 #include <spdlog/spdlog.h>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -9,6 +10,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <sstream>
 
 #include "tests/web/platform_support.h"
 #include "web/main/logging.h"
@@ -291,6 +293,29 @@ TEST(Text, LossyUtf8AndTrim) {
     EXPECT_EQ(platform::lossy_utf8("\xE2\x82"), "\xEF\xBF\xBD") << "one replacement for a broken sequence";
     EXPECT_EQ(platform::lossy_utf8("\xED\xA0\x80"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD") << "a surrogate";
     EXPECT_EQ(platform::trim_white(" \t\xC2\xA0x y\xE3\x80\x80\n"), "x y");
+}
+
+// A state file that keeps failing is logged once for each cause, with its path and the system's
+// reason, not once for each try; once written, a new failure is logged again.
+TEST(Logging, StateFailuresOncePerCauseUntilWritten) {
+    std::ostringstream out;
+    auto sink = std::make_shared<spdlog::sinks::ostream_sink_st>(out);
+    sink->set_pattern("%l %v");
+    const auto before = spdlog::default_logger();
+    spdlog::set_default_logger(std::make_shared<spdlog::logger>("", sink));
+    const platform::StateError full{"/d/etat/vorla.carnet.v1.json", ENOSPC}, denied{"/d/etat", EACCES};
+    for (int tries = 0; tries < 3; ++tries) platform::warn_state_failure("k", "the notebook cannot be written", full);
+    platform::warn_state_failure("other", "the notebook cannot be written", full);  // another file's own
+    platform::warn_state_failure("k", "the notebook's folder cannot be made", denied);
+    platform::warn_state_failure("k", "the notebook's folder cannot be made", denied);
+    platform::state_file_written("k");
+    platform::warn_state_failure("k", "the notebook's folder cannot be made", denied);
+    spdlog::set_default_logger(before);
+    EXPECT_EQ(out.str(),
+              "warning the notebook cannot be written /d/etat/vorla.carnet.v1.json: No space left on device\n"
+              "warning the notebook cannot be written /d/etat/vorla.carnet.v1.json: No space left on device\n"
+              "warning the notebook's folder cannot be made /d/etat: Permission denied\n"
+              "warning the notebook's folder cannot be made /d/etat: Permission denied\n");
 }
 
 TEST(Logging, FilterFromTheVariableAndHttpCappedAtWarnings) {
