@@ -273,7 +273,7 @@ Node Recording(const RecordProps& p) {
 // tried again from the notebook's tasks, and the attempt reaches the disk with no further record.
 TEST_F(CarnetFiles, ASaveThatFindsTheLockHeldIsWrittenOnceTheLockIsFree) {
     fs::create_directories(file.parent_path());
-    const int other_window = open((file.string() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const int other_window = open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(other_window, 0);
     ASSERT_EQ(flock(other_window, LOCK_EX), 0);
     bool saved = true;
@@ -344,6 +344,49 @@ TEST_F(CarnetFiles, TwoWindowsRecordingAtOneInstantKeepEveryAttemptOnce) {
     EXPECT_TRUE(save_current_carnet(a));
     EXPECT_TRUE(save_current_carnet(b));
     EXPECT_EQ(parse_carnet(read_file(file))->attempts.at("k").size(), 11u);
+}
+
+// What this window wrote is on disk again whatever became of the file meanwhile; a notebook pulled
+// by two windows joins the file once.
+TEST_F(CarnetFiles, WhatThisWindowWroteComesBackWhenTheFileLosesIt) {
+    const LessonAttempt h{"2024-01-01T09:00:00.000Z", 2, 5, 30}, a1{"2024-01-02T09:00:00.000Z", 0, 5, 1},
+        a2{"2024-01-03T09:00:00.000Z", 0, 5, 2}, b{"2024-01-02T12:00:00.000Z", 1, 5, 3};
+    const std::string history = write_carnet(Carnet{{}, {{"k", {h}}}});
+    struct Case {
+        const char* what;
+        std::function<void()> happen;
+        std::vector<LessonAttempt> on_disk;
+    };
+    const std::vector<Case> cases = {
+        {"removed", [&] { fs::remove(file); }, {h, a1, a2}},
+        {"set aside by another window",
+         [&] {
+             write_file(file, "{abîmé");
+             const CarnetCtx other = carnet_context(read_stored_carnet());
+             record_attempt(other, "k", b, false);
+         },
+         {h, a1, b, a2}},
+        {"an older copy put back", [&] { write_file(file, history); }, {h, a1, a2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& p : set_aside()) fs::remove(p);
+        write_file(file, history);
+        const CarnetCtx window = carnet_context(read_stored_carnet());
+        EXPECT_TRUE(record_attempt(window, "k", a1, false));
+        c.happen();
+        EXPECT_TRUE(record_attempt(window, "k", a2, false));
+        auto saved = parse_carnet(read_file(file));
+        ASSERT_TRUE(saved) << saved.error();
+        EXPECT_EQ(saved->attempts.at("k"), c.on_disk);
+    }
+
+    write_file(file, history);
+    const CarnetCtx one = carnet_context(read_stored_carnet()), two = carnet_context(read_stored_carnet());
+    const Carnet pulled{{"d"}, {{"k", {h, b}}}};
+    join_pulled(one, pulled);
+    join_pulled(two, pulled);
+    EXPECT_EQ(parse_carnet(read_file(file)).value_or(Carnet{}), (Carnet{{"d"}, {{"k", {h, b}}}}));
 }
 
 // A stand-in hall that records an attempt at each click, under the program's contexts and shell.
@@ -498,6 +541,13 @@ TEST(CarnetRights, AFileThePupilMayNotOpenIsKeptAndMergedOnceItCanBeRead) {
                 EXPECT_EQ(ctx.disk.peek(), c.after_record);
                 EXPECT_FALSE(carnet_may_close(ctx));
                 mended();
+                {
+                    // Readable again on a full disk: the history shows already, and waits to be written.
+                    testing::FullDisk full;
+                    EXPECT_FALSE(carnet_may_close(ctx));
+                    EXPECT_EQ(ctx.disk.peek(), CarnetDisk::Unsaved);
+                    EXPECT_EQ(ctx.carnet.peek(), whole);
+                }
                 EXPECT_TRUE(carnet_may_close(ctx));
                 EXPECT_EQ(ctx.disk.peek(), CarnetDisk::Saved);
                 EXPECT_EQ(ctx.carnet.peek(), whole);

@@ -100,7 +100,7 @@ TEST_F(StateFileTest, LockReadMergeWrite) {
     EXPECT_FALSE(declined.written);
     EXPECT_FALSE(declined.error);
     EXPECT_EQ(read_file(file), "ab");
-    EXPECT_EQ(names(), (std::vector<std::string>{"vorla.carnet.v1.json", "vorla.carnet.v1.json.lock"}));
+    EXPECT_EQ(names(), std::vector<std::string>{"vorla.carnet.v1.json"});  // the lock is the folder's
 }
 
 TEST_F(StateFileTest, AFileTheCallerCannotReadIsMovedAsideNotOverwritten) {
@@ -110,15 +110,15 @@ TEST_F(StateFileTest, AFileTheCallerCannotReadIsMovedAsideNotOverwritten) {
     }).written);
     EXPECT_EQ(read_file(file), "{}");
     const auto n = names();
-    ASSERT_EQ(n.size(), 3u);
-    EXPECT_TRUE(n[2].starts_with("vorla.carnet.v1.json.unreadable-")) << n[2];
-    EXPECT_EQ(read_file(t.path() / n[2]), "{pas du json");
+    ASSERT_EQ(n.size(), 2u);
+    EXPECT_TRUE(n[1].starts_with("vorla.carnet.v1.json.unreadable-")) << n[1];
+    EXPECT_EQ(read_file(t.path() / n[1]), "{pas du json");
     // A second unreadable file in the same millisecond keeps the first one too.
     write_file(file, "encore");
     platform::update_state_file(file, [](const platform::StateSnapshot&) {
         return std::optional<platform::StateWrite>({.text = "{}", .set_aside_current = true});
     });
-    EXPECT_GE(names().size(), 4u);
+    EXPECT_EQ(names().size(), 3u);
 }
 
 TEST_F(StateFileTest, AFileWhoseBytesCannotBeReadIsAlwaysSetAside) {
@@ -133,7 +133,7 @@ TEST_F(StateFileTest, AFileWhoseBytesCannotBeReadIsAlwaysSetAside) {
 
 TEST_F(StateFileTest, AHeldLockMakesTheSaveGiveUpAndLeaveTheFile) {
     write_file(file, "ancien");
-    const int fd = open((file.string() + ".lock").c_str(), O_RDWR | O_CREAT, 0600);
+    const int fd = open(t.path().c_str(), O_RDONLY | O_DIRECTORY);
     ASSERT_EQ(flock(fd, LOCK_EX), 0);
     const auto held = platform::update_state_file(file, [](const platform::StateSnapshot&) {
         return std::optional<platform::StateWrite>({.text = "nouveau"});

@@ -187,41 +187,54 @@ CarnetDisk save_carnet(const CarnetCtx& ctx, std::chrono::milliseconds lock_wait
         platform::warn_state_failure(kCarnetKey, "the notebook's folder cannot be made", *where.error);
         disk = platform::refused_for_rights(where.error->error) ? CarnetDisk::Protected : CarnetDisk::Unsaved;
     } else if (where.file) {
-        const Carnet& memory = ctx.carnet.peek();
-        const Carnet added = added_since(memory, ctx.store->base);
-        std::optional<Carnet> next;
+        CarnetStore& store = *ctx.store;
+        const Carnet memory = ctx.carnet.peek();
+        // This window's own since what it last had on disk; the notebooks pulled from the server
+        // join by their times instead, as a pull joins them.
+        Carnet added = added_since(memory, store.base);
+        for (const Carnet& pulled : store.pulled) added = added_since(added, pulled);
+        std::optional<Carnet> read;  // the notebook on disk
+        std::optional<Carnet> next;  // what the file then holds
         const platform::StateUpdate update = platform::update_state_file(
             *where.file,
             [&](const platform::StateSnapshot& now) -> std::optional<platform::StateWrite> {
-                std::optional<Carnet> stored;
                 if (now.text && platform::valid_utf8(*now.text))
-                    if (auto read = parse_carnet(*now.text)) stored = std::move(*read);
-                if (!stored) {
+                    if (auto parsed = parse_carnet(*now.text)) read = std::move(*parsed);
+                if (!read) {
                     // Nothing there, or something that is no notebook (kept aside): this window's
                     // whole notebook is all there is.
                     next = memory;
                     return platform::StateWrite{write_carnet(*next), now.exists};
                 }
-                next = std::move(*stored);
-                if (added.done.empty() && added.attempts.empty()) return std::nullopt;  // on disk already
+                // What this window had put on disk and the file no longer holds (removed, set aside
+                // by another window, an older copy put back) goes back too.
+                const Carnet lost = store.base ? added_since(*store.base, *read) : Carnet{};
+                next = *read;
+                if (added == Carnet{} && lost == Carnet{} && store.pulled.empty()) return std::nullopt;
+                append_added(*next, lost);
                 append_added(*next, added);
+                for (const Carnet& pulled : store.pulled) merge_carnet(*next, pulled);
                 return platform::StateWrite{write_carnet(*next), false};
             },
             lock_wait);
+        if (!store.base && read) {
+            // The history is read at last: the screens show it whole, whether it could be written
+            // or not, and what this window did is what it adds to it.
+            Carnet whole = *read;
+            append_added(whole, added);
+            for (const Carnet& pulled : store.pulled) merge_carnet(whole, pulled);
+            store.base = std::move(*read);
+            if (whole != memory) ctx.carnet.set(std::move(whole));
+        }
         if (update.error) {
             platform::warn_state_failure(
                 kCarnetKey, update.denied ? "the notebook cannot be opened" : "the notebook cannot be written", *update.error);
             disk = update.denied ? CarnetDisk::Protected : CarnetDisk::Unsaved;
         } else if (next) {
+            // All this window shows is on disk now, beside what other windows saved.
             platform::state_file_written(kCarnetKey);
-            if (ctx.store->base) {
-                // All this window shows is on disk now, beside what other windows saved.
-                ctx.store->base = memory;
-            } else {
-                // The history is read at last: the screens show it whole.
-                ctx.store->base = *next;
-                if (*next != memory) ctx.carnet.set(std::move(*next));
-            }
+            store.base = ctx.carnet.peek();
+            store.pulled.clear();
         }
     }
     if (ctx.disk.peek() != disk) ctx.disk.set(disk);
@@ -361,13 +374,18 @@ void sync_carnet_member(const FoyerCtx& foyer, const CarnetCtx& ctx) {
     if (member) ctx.tasks.spawn(pull_carnet(*member, ctx));
 }
 
+void join_pulled(const CarnetCtx& ctx, Carnet pulled) {
+    ctx.carnet.with_mut([p = pulled](Carnet& c) { merge_carnet(c, p); });
+    ctx.store->pulled.push_back(std::move(pulled));
+    save_or_try_again(ctx);
+}
+
 framework::Task<void> pull_carnet(std::string member, CarnetCtx ctx) {
     platform::ApiResult reply = co_await platform::api_request("/api/carnet?membre=" + query_value(member), std::nullopt);
     if (!reply) co_return;
     auto pulled = parse_carnet(*reply);
     if (!pulled) co_return;
-    ctx.carnet.with_mut([p = std::move(*pulled)](Carnet& c) { merge_carnet(c, p); });
-    save_or_try_again(ctx);
+    join_pulled(ctx, std::move(*pulled));
 }
 
 framework::Task<void> post_carnet_attempt(std::string body) {

@@ -48,6 +48,9 @@ struct CarnetStore {
     // the last write. Nothing while the file could never be read for its rights: all of the
     // notebook in memory is then this window's own.
     std::optional<Carnet> base = Carnet{};
+    // Notebooks pulled from the server since the last write: they join the file by their times,
+    // as a pull joins them, since other windows may hold them too.
+    std::vector<Carnet> pulled;
     bool retrying = false;  // the retry timer runs
 };
 
@@ -104,9 +107,10 @@ Carnet added_since(const Carnet& now, const std::optional<Carnet>& base);
 void append_added(Carnet& into, const Carnet& added);
 
 // Puts the notebook on disk: under the file's lock, what is on disk now (another window may have
-// saved since) gets this window's additions since its last read or write, and the result replaces
-// the file atomically. A notebook that could never be read takes in the history it finds. A file
-// that is not a notebook is moved aside, not lost; a file that may not be opened is left as it is.
+// saved since) gets this window's additions since its last read or write, and what this window had
+// written that the file no longer holds, and the result replaces the file atomically. A notebook
+// that could never be read takes in the history it finds. A file that is not a notebook is moved
+// aside, not lost; a file that may not be opened is left as it is.
 // The lock is tried for up to lock_wait. Gives where the notebook stands; a failure is logged once
 // per cause. Without a state folder at all there is nowhere to write, and that is no failure.
 CarnetDisk save_carnet(const CarnetCtx& ctx, std::chrono::milliseconds lock_wait = std::chrono::milliseconds(100));
@@ -139,6 +143,10 @@ bool mark_acquired(const CarnetCtx& ctx, const std::vector<std::string>& item_ke
 // The effect that keeps the notebook in step with the current pupil: a new member is stored as
 // synced and its notebook pulled.
 void sync_carnet_member(const FoyerCtx& foyer, const CarnetCtx& ctx);
+
+// A notebook pulled from the server joins this one by its attempts' times (merge_carnet), and is
+// saved; the file gets it the same way, whichever windows pulled it too.
+void join_pulled(const CarnetCtx& ctx, Carnet pulled);
 
 // The server side, through the platform's api_request (which fails at once on this program).
 framework::Task<void> pull_carnet(std::string member, CarnetCtx ctx);

@@ -127,8 +127,8 @@ struct StateUpdate {
     std::optional<StateError> error{};  // why nothing was written (none when merge declined)
 };
 
-// Lock, re-read, merge, write in one call: takes the advisory lock of the file (a sibling
-// "<name>.lock", tried for up to lock_wait), reads the file as it is now, hands it to merge and
+// Lock, re-read, merge, write in one call: takes the advisory lock of the file (a flock on its
+// folder, tried for up to lock_wait), reads the file as it is now, hands it to merge and
 // writes what merge returns atomically (temporary file in the same folder, flushed, renamed over
 // the file). merge returning nothing writes nothing; a file denied for its rights is neither
 // handed to merge nor touched. A failure leaves the previous file untouched.

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -63,12 +64,13 @@ bool write_all(int fd, std::string_view bytes) {
     return true;
 }
 
-// The advisory lock of a state file: an exclusive flock on "<name>.lock" beside it. The file
-// itself cannot carry the lock, since every save renames a new file over it.
+// The advisory lock of a state file: an exclusive flock on its folder. The file itself cannot
+// carry the lock, since every save renames a new file over it, and a lock file of its own could
+// be left behind by another user, refusing every save after it.
 class StateLock {
 public:
     StateLock(const fs::path& path, std::chrono::milliseconds wait)
-        : fd_(::open((path.string() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0600)) {
+        : fd_(::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
         if (fd_.fd < 0) {
             error_ = errno;
             return;
@@ -226,7 +228,7 @@ StateUpdate update_state_file(const fs::path& path,
     if (Fd probe(open_state(path)); probe.fd < 0 && refused_for_rights(errno))
         return {.written = false, .denied = true, .error = StateError{path, errno}};
     StateLock lock(path, lock_wait);
-    if (!lock.held()) return {.error = StateError{path.string() + ".lock", lock.error()}};
+    if (!lock.held()) return {.error = StateError{path.parent_path(), lock.error()}};
     const StateSnapshot current = read_state_file(path);
     if (current.denied) return {.written = false, .denied = true, .error = StateError{path, current.error}};
     std::optional<StateWrite> next = merge(current);
@@ -239,9 +241,9 @@ StateUpdate update_state_file(const fs::path& path,
 
 namespace {
 
-// The cause last logged for each storage key, until its file is written again.
-std::map<std::string, std::string, std::less<>>& logged_causes() {
-    static std::map<std::string, std::string, std::less<>> causes;
+// The causes logged for each storage key, until its file is written again.
+std::map<std::string, std::set<std::string>, std::less<>>& logged_causes() {
+    static std::map<std::string, std::set<std::string>, std::less<>> causes;
     return causes;
 }
 
@@ -249,10 +251,8 @@ std::map<std::string, std::string, std::less<>>& logged_causes() {
 
 void warn_state_failure(std::string_view key, std::string_view what, const StateError& error) {
     const char* reason = std::strerror(error.error);
-    std::string cause = std::string(what) + "\n" + error.path.string() + "\n" + reason;
-    std::string& last = logged_causes()[std::string(key)];
-    if (last == cause) return;
-    last = std::move(cause);
+    if (!logged_causes()[std::string(key)].insert(std::string(what) + "\n" + error.path.string() + "\n" + reason).second)
+        return;
     spdlog::warn("{} {}: {}", what, error.path.string(), reason);
 }
 
