@@ -188,8 +188,10 @@ class FullDiskAtCloseTest(SmallDiskTest):
 
     def test_reessayer_writes_the_notebook_once_space_is_freed_then_ends_the_program(self):
         dialog = self.close_asks()
-        xdotool("key", "Return")  # still full: the question stays
-        self.assertEqual(self.notice(), UNSAVED)  # the program has handled the key by its answer
+        # Still full: the question stays (that it stays after a failed try, counted, is the
+        # window tests' of the bridge's page); then, once freed, the next try writes and ends.
+        xdotool("key", "Return")
+        self.assertEqual(self.notice(), UNSAVED)
         self.assertEqual(shown_windows(QUESTION), [dialog])
         self.assertIsNone(self.program_process.poll())
         self.free()

@@ -418,15 +418,21 @@ std::string notice(const framework::testing::Driver& d) {
     return found.empty() ? std::string() : found.front().text;
 }
 
-// The notice of every screen for each state of the notebook: none while it is on disk.
+// The notice of every screen for each state of the notebook: none while it is on disk. A page
+// that lags shows it once it has caught up with the update that brought it.
 TEST(CarnetNotice, TheShellSaysWhatIsNotOnDisk) {
-    testing::ScreenHarness h(recording_screens());
-    const std::vector<std::pair<CarnetDisk, std::string_view>> cases = {
-        {CarnetDisk::Unsaved, kUnsaved}, {CarnetDisk::Protected, kProtected}, {CarnetDisk::Saved, ""}};
-    for (const auto& [disk, text] : cases) {
-        h.contexts.carnet.disk.set(disk);
-        h.d.run_until_idle();
-        EXPECT_EQ(notice(h.d), text);
+    for (const std::size_t lag : {0u, 2u}) {
+        SCOPED_TRACE(lag);
+        testing::ScreenHarness h(recording_screens());
+        h.d.set_lag(lag);
+        const std::vector<std::pair<CarnetDisk, std::string_view>> cases = {
+            {CarnetDisk::Unsaved, kUnsaved}, {CarnetDisk::Protected, kProtected}, {CarnetDisk::Saved, ""}};
+        for (const auto& [disk, text] : cases) {
+            h.contexts.carnet.disk.set(disk);
+            h.d.run_until_idle();
+            h.d.catch_up();
+            EXPECT_EQ(notice(h.d), text);
+        }
     }
 }
 
