@@ -136,8 +136,9 @@ Node question_card(const Run& run, const KnowledgeTestPanelProps& props, std::ui
                      "text-white text-xs"},
              icon("GraduationCap", "size-3.5"), "Test"),
         p({.cls = "min-w-0 flex-1 truncate font-semibold text-sm"}, props.label),
-        p({.cls = "flex-none text-muted-foreground text-sm tabular-nums"},
-          std::to_string(k + 1) + " / " + std::to_string(n))));
+        // Each question takes the focus as it shows: its field, or with choices its counter.
+        focus_line(std::to_string(k + 1) + " / " + std::to_string(n), "flex-none text-muted-foreground text-sm tabular-nums",
+                   q.multiple_choice, std::to_string(k))));
     card.push_back(element("div", {.cls = "mt-3 flex gap-1", .attrs = {{"aria-hidden", "true"}}}, std::move(segments)));
     if (figure) card.push_back(div({.cls = "mt-6"}, component(Visuel, VisuelProps{*figure, std::nullopt})));
     card.push_back(p({.cls = figure ? "mt-4 text-center font-semibold text-nuit text-xl dark:text-ciel"
