@@ -404,11 +404,16 @@
     for (const f of frames) if (nodes.includes(f.at)) f.at = end.nextSibling;
     for (const n of nodes) parent.insertBefore(n, before);
   };
+  // Components that the patch names, taken out of an element it drops: they wait here for the
+  // place the patch gives them (a kept child moving out of markup that goes).
+  let aside = document.createDocumentFragment();
+  const onPage = (start) => !!start && (start.isConnected || aside.contains(start));
   const kept = (uid) => {
     const start = boundaries.get(uid);
-    if (!start || !start.isConnected) throw new Error("kept component " + uid + " is not on the page");
+    if (!onPage(start)) throw new Error("kept component " + uid + " is not on the page");
     return start;
   };
+  const setAside = (start) => moveRange(start, endOf(start), aside, null);
   // Puts the kept components named inside fresh markup in place.
   const adopt = (node) => {
     const keeps = [];
@@ -423,6 +428,12 @@
     index(node);
   };
   const drop = (node) => {
+    const named = [];
+    if (node.nodeType === ELEMENT)
+      programComments(node, (c) => {
+        if (mark(c) === "[" && wanted.has(c.data.slice(1))) named.push(c);
+      });
+    for (const start of named) if (node.contains(start)) setAside(start);
     unindex(node);
     node.remove();
   };
@@ -496,7 +507,7 @@
           while (j < fresh.length && !(fresh[j].nodeType === COMMENT && fresh[j].data === "]" + uid)) ++j;
           if (j === fresh.length) throw new Error("component without its end");
           const start = boundaries.get(uid);
-          if (start && start.isConnected) {
+          if (onPage(start)) {
             const close = endOf(start);
             if (start === frame.at) frame.at = close.nextSibling;
             else moveRange(start, close, parent, frame.at);
@@ -532,6 +543,10 @@
       }
       while (frame.at && frame.at !== end) {
         const gone = frame.at;
+        if (mark(gone) === "[" && wanted.has(gone.data.slice(1))) {
+          setAside(gone);
+          continue;
+        }
         frame.at = gone.nextSibling;
         drop(gone);
       }
@@ -658,6 +673,9 @@
       console.error(error);
       post({ kind: "failed", generation: update.generation });
     } finally {
+      // What the patch named but did not place is gone.
+      for (const n of Array.from(aside.childNodes)) unindex(n);
+      aside = document.createDocumentFragment();
       modal = syncModal();
       // Moving the focused field blurs it: the pupil keeps the focus and the caret. One that went
       // (or can take the focus no more) hands it on from the place it held.
@@ -689,6 +707,25 @@
     const el = Array.from(document.querySelectorAll(`#${CSS.escape(id)}`)).find((e) => root().contains(e) && !rawAround(e));
     if (el) take(el);
   };
+
+  // The web view itself focuses, once and at a later rendering, the first [autofocus] element put
+  // into the document before then, whatever has the focus by that time (it would take it from a
+  // pupil who has moved on). The page focuses the program's [autofocus] elements itself: that once
+  // goes to an element of its own, which gives the focus back and leaves.
+  const spent = document.createElement("div");
+  spent.tabIndex = -1;
+  spent.autofocus = true;
+  spent.setAttribute("aria-hidden", "true");
+  spent.style.cssText = "position:fixed;left:0;top:0;width:0;height:0;overflow:hidden";
+  spent.addEventListener(
+    "focus",
+    (event) => {
+      spent.remove();
+      const back = event.relatedTarget;
+      if (back instanceof HTMLElement && back.isConnected) back.focus({ preventScroll: true });
+    },
+    { once: true });
+  document.body.appendChild(spent);
 
   window.__vorla = { apply, focus: focusOn };
   post({ kind: "ready" });

@@ -212,8 +212,26 @@ struct Morph {
     std::set<std::string> wanted;      // components named anywhere in the patch
     std::vector<PageNode**> frames;    // insertion points of the lists being morphed
 
+    // Components that the patch names, taken out of an element it drops, until the patch places them.
+    PageNode aside;
+
     std::unique_ptr<PageNode> detach(PageNode* n) { return page.remove_child(n->parent, index_in_parent(n)); }
-    void drop(PageNode* n) { page.removed_.push_back(detach(n)); }
+    bool named(const PageNode& c) const { return mark_of(c) == '[' && wanted.contains(c.data.substr(1)); }
+    PageNode* find_start(const std::string& uid) {
+        if (PageNode* start = find_comment(*page.root_, "[" + uid)) return start;
+        return find_comment(aside, "[" + uid);
+    }
+    void set_aside(PageNode* start) { move_range(start, end_of(start), &aside, nullptr); }
+    void drop(PageNode* n) {
+        std::vector<PageNode*> starts;
+        if (n->kind == PageNode::Kind::Element)
+            visit_comments(*n, [&](PageNode& c) {
+                if (named(c)) starts.push_back(&c);
+            });
+        for (PageNode* start : starts)
+            if (inside(start, n)) set_aside(start);
+        page.removed_.push_back(detach(n));
+    }
     PageNode* insert_before(PageNode* parent, std::unique_ptr<PageNode> n, PageNode* before) {
         PageNode* raw = n.get();
         page.insert_child(parent, before ? index_in_parent(before) : parent->children.size(), std::move(n));
@@ -221,7 +239,7 @@ struct Morph {
     }
 
     PageNode* kept(const std::string& uid) {
-        PageNode* start = find_comment(*page.root_, "[" + uid);
+        PageNode* start = find_start(uid);
         if (!start) throw std::runtime_error("kept component " + uid + " is not on the page");
         return start;
     }
@@ -300,7 +318,7 @@ struct Morph {
                 std::size_t j = i + 1;
                 while (j < fresh.size() && !(fresh[j]->kind == PageNode::Kind::Comment && fresh[j]->data == "]" + uid)) ++j;
                 if (j == fresh.size()) throw std::runtime_error("component without its end");
-                if (PageNode* start = find_comment(*page.root_, "[" + uid)) {
+                if (PageNode* start = find_start(uid)) {
                     PageNode* close = end_of(start);
                     if (start == at) at = next_sibling(close);
                     else move_range(start, close, parent, at);
@@ -334,6 +352,10 @@ struct Morph {
         }
         while (at && at != end) {
             PageNode* gone = at;
+            if (named(*gone)) {
+                set_aside(gone);
+                continue;
+            }
             at = next_sibling(gone);
             drop(gone);
         }
@@ -516,8 +538,8 @@ bool PageModel::apply(const PageUpdate& update) {
             if (n->attr("autofocus")) autofocus_before.insert(n);
     }
     bool ok = true;
+    Morph m{*this, {}, {}, {}};
     try {
-        Morph m{*this, {}, {}};
         for (const auto& p : update.patches)
             if (!patch(p, m)) {
                 ok = false;
@@ -531,6 +553,8 @@ bool PageModel::apply(const PageUpdate& update) {
     } catch (const std::runtime_error&) {
         ok = false;
     }
+    // What the patch named but did not place is gone.
+    while (!m.aside.children.empty()) removed_.push_back(remove_child(&m.aside, 0));
     points_.clear();
     // The focused element keeps the focus while it can take it; one that went hands it on from the
     // place it held (the point before the outermost element around it that went).
