@@ -143,6 +143,10 @@ class KeyboardTest(ScreenTest):
             met.append(f["name"])
         self.assertEqual(set(met), {"Revoir la leçon", "Leçon suivante", "Demander à Ostrel"})
         self.assertIsNotNone(self.by_role("dialog", "Leçon terminée"))
+        # Every control behind the card is inert.
+        self.assertEqual(self.script("return [...document.querySelectorAll('#app a[href], #app button')]"
+                                     ".filter((e) => !e.closest('[role=dialog], [data-over-modal], [inert]'))"
+                                     ".map(nameOf);"), [])
         # Enter on its "Revoir la leçon": the card closes, the start card's button has the focus.
         while self.focus()["name"] != "Revoir la leçon":
             self.key("Tab")
@@ -283,6 +287,10 @@ class KeyboardTest(ScreenTest):
         self.open_route("/classe/cp/maths/lecon/CPM-04")
         self.wait_role("heading", "Comparer des nombres jusqu'à 20")
         self.ring("Commencer la leçon", "lecon-commencer")
+        # After a pointer's click, the focus that the next question takes shows no ring.
+        xdotool("mousemove", *self.session.screen_point(self.by_role("button", "Commencer la leçon")), "click", 1)
+        f = self.wait_focus("the first question's heading", lambda f: f is not None and f["name"].startswith("Question 1 / "))
+        self.assertFalse(self.session.script("return document.activeElement.matches(':focus-visible');"), f)
 
 
 if __name__ == "__main__":
