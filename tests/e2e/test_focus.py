@@ -4,7 +4,8 @@ choices and one where a figure comes and goes, each question taking the focus (i
 its field), never the body or a link; the recap holding the keys (its heading first, Tab and
 Shift+Tab within the card and the ticket above it, Enter on its buttons only) and handing the
 focus back to the start card's button or to the next screen's first control; the knowledge test
-and the recitation question by question and passage by passage; the assistant's dialog opened and
+(its board taking the focus on its heading) and the recitation question by question and passage
+by passage; the assistant's dialog opened and
 closed by keys; and the focus ring measured at its pixels on the surfaces of the program."""
 import math
 import os
@@ -190,9 +191,11 @@ class KeyboardTest(ScreenTest):
                 xdotool("type", speed_answer(prompt) or "1")
             xdotool("key", "Return")
         self.assertEqual(asked, 4)
-        f = self.wait_focus("the board's first control", lambda f: f is not None and f["tag"] in ("button", "summary"))
-        self.assertFalse(f["link"])
+        # The board takes the focus on its heading; Tab goes on to its first control.
+        f = self.wait_focus("the board's heading", lambda f: f is not None and f["tag"] == "h2")
         self.assertIn("Résultat du test", self.page_text())
+        self.assertEqual(f["name"], "Sciences et technologie — toute la matière")
+        self.assertEqual(self.key("Tab")["tag"], "button")
 
         self.open_route(RECITATION)
         self.wait_text("0/3 passages")

@@ -120,9 +120,9 @@ TEST_F(TestRunTest, ARunShowsOneQuestionAtATimeAndEndsOnItsBoard) {
     EXPECT_EQ(d.path(), "/classe/5e/maths");
 }
 
-// Each question takes the focus as it shows, whether the page is prompt or lags; the board gives it
-// to its first control.
-TEST(TestRunFocus, EachQuestionTakesTheFocusAndTheBoardGivesItToItsFirstControl) {
+// Each question takes the focus as it shows, whether the page is prompt or lags, and the board on
+// its heading, from which Tab reaches its first control.
+TEST(TestRunFocus, EachQuestionTakesTheFocusAndTheBoardOnItsHeading) {
     for (const std::size_t lag : {0u, 2u}) {
         SubjectHarness t;
         t.load(t.files);
@@ -145,9 +145,10 @@ TEST(TestRunFocus, EachQuestionTakesTheFocusAndTheBoardGivesItToItsFirstControl)
             t.d.catch_up();
         }
         ASSERT_TRUE(t.d.has_text("Résultat du test"));
-        const auto focus = t.d.focused();
-        ASSERT_TRUE(focus) << lag;
-        EXPECT_EQ(focus->node, t.d.find("button").node) << "the board's first control: " << t.focused();
+        EXPECT_EQ(t.focused(), "Mathématiques — toute la matière") << lag;
+        const auto next = t.d.tab();
+        ASSERT_TRUE(next) << lag;
+        EXPECT_EQ(next->node, t.d.find("button").node) << "the board's first control: " << t.focused();
     }
 }
 
