@@ -125,6 +125,29 @@ std::string apply_script(const PageUpdate& update, std::uint64_t seen) {
     return out;
 }
 
+namespace {
+constexpr std::string_view kFocusStart = "window.__vorla.focus(";
+constexpr std::string_view kFocusEnd = ");";
+}  // namespace
+
+std::string focus_script(std::string_view id) {
+    std::string out(kFocusStart);
+    out += js_string(id);
+    out += kFocusEnd;
+    return out;
+}
+
+std::optional<std::string> focus_script_target(std::string_view script) {
+    if (!script.starts_with(kFocusStart) || !script.ends_with(kFocusEnd)) return std::nullopt;
+    script.remove_prefix(kFocusStart.size());
+    script.remove_suffix(kFocusEnd.size());
+    // Ids of the program are plain: a literal with escapes is not one of its scripts.
+    if (script.size() < 2 || script.front() != '"' || script.back() != '"') return std::nullopt;
+    script = script.substr(1, script.size() - 2);
+    if (script.find_first_of("\\\"") != std::string_view::npos) return std::nullopt;
+    return std::string(script);
+}
+
 std::optional<std::uint64_t> message_number(double seq) {
     // Page numbers are exact doubles up to 2^53; NaN fails every comparison.
     if (!(seq >= 1 && seq <= 9007199254740992.0) || seq != static_cast<double>(static_cast<std::uint64_t>(seq)))

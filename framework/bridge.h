@@ -26,6 +26,12 @@ std::string escape_html(std::string_view text);
 // the page sent after it is not in the update, and the page keeps it.
 std::string apply_script(const PageUpdate& update, std::uint64_t seen);
 
+// The script that moves the keyboard's focus to the element of that id once the update it goes
+// with is applied, without scrolling (nothing when no element of the program has that id); and
+// the id such a script names, for a page that is not the web view's.
+std::string focus_script(std::string_view id);
+std::optional<std::string> focus_script_target(std::string_view script);
+
 // The number a page message carries, when it is one the page script can have given (a whole
 // number from 1 up); anything else tells nothing of what the page has sent.
 std::optional<std::uint64_t> message_number(double seq);

@@ -7,6 +7,12 @@
 // content lies between the comments <!--[N--> and <!--]N-->; <!--=N--> in a patch keeps what the
 // page shows of component N. The morph below walks each list of siblings once: components match
 // by number, elements by id or raw placeholder, others by place.
+//
+// The keyboard's focus stays with what is shown: a focused element that an update removes (or
+// hides, or disables) hands the focus to the first control at or after its former place in its
+// component's range, never to the body; a newly shown [autofocus] element takes it. While a modal
+// ([aria-modal=true]) shows, the rest of the page is inert but for what is marked to stay above
+// it ([data-over-modal]), and Tab wraps within what is live.
 (() => {
   "use strict";
   let sequence = 0;
@@ -102,6 +108,9 @@
   };
 
   document.addEventListener("mousedown", (event) => {
+    // A press beside a modal card leaves the focus in it.
+    const modal = modalShown();
+    if (modal && !isLive(liveRoots(modal), elementOf(event.target))) event.preventDefault();
     if (event.button !== 0) return;
     const el = elementOf(event.target);
     if (event.detail <= 1) {
@@ -180,6 +189,10 @@
   const typesText = (el, key) =>
     el instanceof HTMLTextAreaElement || el.isContentEditable === true || (key === " " && textLike(el));
   document.addEventListener("keydown", (event) => {
+    if (event.key === "Tab" && !event.altKey && !event.ctrlKey && !event.metaKey) {
+      wrapTab(event);
+      return;
+    }
     if (event.key === "ArrowLeft" && event.altKey && !event.ctrlKey && !event.metaKey && !event.shiftKey) {
       event.preventDefault();
       post({ kind: "back" });
@@ -212,6 +225,132 @@
     // Space acts in the default action of its release: the gesture ends after it.
     if (g && g.key === event.code) setTimeout(() => gesture === g && (gesture = null));
   });
+
+  // --- focus and the modal -------------------------------------------------------------------
+
+  const FOCUSABLE = "a[href], area[href], button, input, select, textarea, summary, iframe, [tabindex], [contenteditable]";
+  // Elements that Tab reaches, as the page shows them, in document order (disabled, hidden and
+  // inert ones are left to take() to refuse).
+  const tabbables = () => Array.from(root().querySelectorAll(FOCUSABLE)).filter((el) => el.tabIndex >= 0);
+  // Whether the element that has the focus can keep it: the page takes it back from a hidden,
+  // disabled or inert one only when it next renders.
+  const canKeep = (el) =>
+    el.isConnected && !el.matches(":disabled") && !el.closest("[inert]") &&
+    (el.checkVisibility ? el.checkVisibility({ visibilityProperty: true }) : el.getClientRects().length > 0);
+  // Gives el the focus without scrolling; false when it cannot take it.
+  const take = (el) => {
+    el.focus({ preventScroll: true });
+    return document.activeElement === el;
+  };
+  const follows = (a, b) => (a.compareDocumentPosition(b) & Node.DOCUMENT_POSITION_FOLLOWING) !== 0;
+
+  // The start comments of the component ranges around a point of the page, innermost first.
+  const rangesAround = (container, offset) => {
+    const out = [];
+    let node = container.childNodes[offset - 1] ?? null, parent = container;
+    // A point inside a raw insert lies in its placeholder's place: content has no ranges.
+    for (let el = elementOf(container); el; el = el.parentElement)
+      if (el.hasAttribute("data-raw")) (node = el.previousSibling), (parent = el.parentNode);
+    while (parent) {
+      let open = 0;
+      for (let n = node; n; n = n.previousSibling) {
+        const m = mark(n);
+        if (m === "]") ++open;
+        else if (m === "[" && open > 0) --open;
+        else if (m === "[") out.push(n);
+      }
+      if (parent === root()) break;
+      node = parent.previousSibling;
+      parent = parent.parentNode;
+    }
+    return out;
+  };
+
+  // Hands the focus on from a point where a focused element was: to the first element that takes
+  // it at or after the point in the innermost component range, else the last one before it there,
+  // then the same in each range around that one, and in the whole page.
+  const handOff = (container, offset) => {
+    const point = document.createRange();
+    point.setStart(container, offset);
+    const all = tabbables();
+    const after = all.filter((el) => point.comparePoint(el, 0) >= 0);
+    const before = all.filter((el) => point.comparePoint(el, 0) < 0).reverse();
+    const within = (start) => {
+      const end = start ? endOf(start) : null;
+      return (el) => !start || (follows(start, el) && follows(el, end));
+    };
+    for (const start of [...rangesAround(container, offset), null]) {
+      const inside = within(start);
+      for (const el of after) if (inside(el) && take(el)) return;
+      for (const el of before) if (inside(el) && take(el)) return;
+    }
+  };
+
+  // The focused element and a point before it and before each of its ancestors in the page: when
+  // an update removes it, the place it held is the point before the outermost of them that went.
+  const focusPlace = () => {
+    const el = document.activeElement;
+    if (!el || el === document.body || !root().contains(el)) return null;
+    const chain = [];
+    for (let n = el; n && n !== root(); n = n.parentNode) {
+      const before = document.createRange();
+      before.setStartBefore(n);
+      chain.push([n, before]);
+    }
+    return { el, chain };
+  };
+  const formerPlace = (place) => {
+    const i = place.chain.findIndex(([n]) => n.isConnected);
+    return place.chain[i === -1 ? place.chain.length - 1 : Math.max(0, i - 1)][1];
+  };
+
+  // The modal shown, if any (content cannot make one), and what stays live above it.
+  const OVER_MODAL = "[data-over-modal]";
+  const modalShown = () =>
+    Array.from(root().querySelectorAll('[aria-modal="true"]')).filter((el) => !rawAround(el) && el.getClientRects().length > 0).pop() ?? null;
+  const liveRoots = (modal) => [modal, ...Array.from(root().querySelectorAll(OVER_MODAL)).filter((el) => !rawAround(el))];
+  const isLive = (roots, el) => roots.some((r) => r.contains(el));
+  // Elements this script made inert. The morph writes each element's attributes as rendered, so
+  // the page's inertness is made again after every update.
+  let madeInert = new Set();
+  const syncModal = () => {
+    const modal = modalShown();
+    const inert = new Set();
+    if (modal) {
+      const roots = liveRoots(modal);
+      const visit = (container) => {
+        for (const child of container.children) {
+          if (roots.includes(child)) continue;
+          if (roots.some((r) => child.contains(r))) visit(child);
+          else inert.add(child);
+        }
+      };
+      visit(root());
+    }
+    for (const el of madeInert) if (!inert.has(el)) el.removeAttribute("inert");
+    for (const el of inert) if (!el.hasAttribute("inert")) el.setAttribute("inert", "");
+    madeInert = inert;
+    return modal;
+  };
+
+  // Tab and Shift+Tab wrap at the ends of what is live while a modal shows: inert alone would let
+  // the focus leave the page at the ends.
+  const wrapTab = (event) => {
+    const modal = modalShown();
+    if (!modal) return;
+    const roots = liveRoots(modal);
+    const live = tabbables().filter((el) => isLive(roots, el) && !el.closest("[inert]") && el.getClientRects().length > 0 && !el.disabled);
+    event.preventDefault();
+    if (live.length === 0) return;
+    const at = document.activeElement;
+    const i = live.indexOf(at);
+    let to;
+    if (i >= 0) to = live[(i + (event.shiftKey ? live.length - 1 : 1)) % live.length];
+    else if (!at || at === document.body || !root().contains(at)) to = event.shiftKey ? live[live.length - 1] : live[0];
+    else if (event.shiftKey) to = [...live].reverse().find((el) => follows(el, at)) ?? live[live.length - 1];
+    else to = live.find((el) => follows(at, el)) ?? live[0];
+    to.focus();
+  };
 
   // --- the morph ----------------------------------------------------------------------------
 
@@ -265,11 +404,16 @@
     for (const f of frames) if (nodes.includes(f.at)) f.at = end.nextSibling;
     for (const n of nodes) parent.insertBefore(n, before);
   };
+  // Components that the patch names, taken out of an element it drops: they wait here for the
+  // place the patch gives them (a kept child moving out of markup that goes).
+  let aside = document.createDocumentFragment();
+  const onPage = (start) => !!start && (start.isConnected || aside.contains(start));
   const kept = (uid) => {
     const start = boundaries.get(uid);
-    if (!start || !start.isConnected) throw new Error("kept component " + uid + " is not on the page");
+    if (!onPage(start)) throw new Error("kept component " + uid + " is not on the page");
     return start;
   };
+  const setAside = (start) => moveRange(start, endOf(start), aside, null);
   // Puts the kept components named inside fresh markup in place.
   const adopt = (node) => {
     const keeps = [];
@@ -284,6 +428,12 @@
     index(node);
   };
   const drop = (node) => {
+    const named = [];
+    if (node.nodeType === ELEMENT)
+      programComments(node, (c) => {
+        if (mark(c) === "[" && wanted.has(c.data.slice(1))) named.push(c);
+      });
+    for (const start of named) if (node.contains(start)) setAside(start);
     unindex(node);
     node.remove();
   };
@@ -357,7 +507,7 @@
           while (j < fresh.length && !(fresh[j].nodeType === COMMENT && fresh[j].data === "]" + uid)) ++j;
           if (j === fresh.length) throw new Error("component without its end");
           const start = boundaries.get(uid);
-          if (start && start.isConnected) {
+          if (onPage(start)) {
             const close = endOf(start);
             if (start === frame.at) frame.at = close.nextSibling;
             else moveRange(start, close, parent, frame.at);
@@ -393,6 +543,10 @@
       }
       while (frame.at && frame.at !== end) {
         const gone = frame.at;
+        if (mark(gone) === "[" && wanted.has(gone.data.slice(1))) {
+          setAside(gone);
+          continue;
+        }
         frame.at = gone.nextSibling;
         drop(gone);
       }
@@ -492,6 +646,7 @@
     const app = root();
     for (const [field, seq] of unconfirmed) if (seq <= update.seen || !field.isConnected) unconfirmed.delete(field);
     focused = document.activeElement;
+    const place = focusPlace();
     const selection =
       focused instanceof HTMLInputElement || focused instanceof HTMLTextAreaElement
         ? [focused.selectionStart, focused.selectionEnd, focused.selectionDirection]
@@ -500,6 +655,7 @@
     // The document may come with the first screen in it: before the first update, nothing the
     // page shows has been shown by an update.
     const autofocusBefore = new Set(applied === 0 ? [] : app.querySelectorAll("[autofocus]"));
+    let done = false, modal = null;
     try {
       if (update.whole) boundaries.clear();
       if (update.whole) index(app);
@@ -512,28 +668,65 @@
           rawShown.set(el, insert.html);
         }
       }
+      done = true;
     } catch (error) {
       console.error(error);
       post({ kind: "failed", generation: update.generation });
-      return;
     } finally {
-      // Moving the focused field blurs it: the pupil keeps the focus and the caret.
-      if (focused && focused !== document.body && focused.isConnected && document.activeElement !== focused) {
-        focused.focus({ preventScroll: true });
-        if (selection && guardFocused) {
+      // What the patch named but did not place is gone.
+      for (const n of Array.from(aside.childNodes)) unindex(n);
+      aside = document.createDocumentFragment();
+      modal = syncModal();
+      // Moving the focused field blurs it: the pupil keeps the focus and the caret. One that went
+      // (or can take the focus no more) hands it on from the place it held.
+      if (place && canKeep(place.el)) {
+        if (document.activeElement !== place.el && take(place.el) && selection && guardFocused) {
           try {
-            focused.setSelectionRange(selection[0], selection[1], selection[2]);
+            place.el.setSelectionRange(selection[0], selection[1], selection[2]);
           } catch (_) {}
         }
+      } else if (place) {
+        if (document.activeElement === place.el) place.el.blur();
+        const at = formerPlace(place);
+        handOff(at.startContainer, at.startOffset);
       }
       focused = null;
     }
+    if (!done) return;
     applied = update.generation;
+    // A field scrolls into view as it takes the focus; a heading leaves the page where it is.
     const fresh = Array.from(app.querySelectorAll("[autofocus]")).find((el) => !autofocusBefore.has(el) && !rawAround(el));
-    if (fresh) fresh.focus();
+    if (fresh) fresh.focus(isField(fresh) ? {} : { preventScroll: true });
+    // A modal holds the focus.
+    if (modal && !isLive(liveRoots(modal), document.activeElement)) tabbables().find((el) => modal.contains(el) && take(el));
     post({ kind: "applied", generation: update.generation });
   }
 
-  window.__vorla = { apply };
+  // A script of an update moves the focus to an element of the program by its id, without scrolling.
+  const focusOn = (id) => {
+    const el = Array.from(document.querySelectorAll(`#${CSS.escape(id)}`)).find((e) => root().contains(e) && !rawAround(e));
+    if (el) take(el);
+  };
+
+  // The web view itself focuses, once and at a later rendering, the first [autofocus] element put
+  // into the document before then, whatever has the focus by that time (it would take it from a
+  // pupil who has moved on). The page focuses the program's [autofocus] elements itself: that once
+  // goes to an element of its own, which gives the focus back and leaves.
+  const spent = document.createElement("div");
+  spent.tabIndex = -1;
+  spent.autofocus = true;
+  spent.setAttribute("aria-hidden", "true");
+  spent.style.cssText = "position:fixed;left:0;top:0;width:0;height:0;overflow:hidden";
+  spent.addEventListener(
+    "focus",
+    (event) => {
+      spent.remove();
+      const back = event.relatedTarget;
+      if (back instanceof HTMLElement && back.isConnected) back.focus({ preventScroll: true });
+    },
+    { once: true });
+  document.body.appendChild(spent);
+
+  window.__vorla = { apply, focus: focusOn };
   post({ kind: "ready" });
 })();

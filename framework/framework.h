@@ -52,6 +52,15 @@
 //   shown in the next one's field.
 // - The page keeps value, checked and selected of a field whose input the program has not heard
 //   yet, and of the focused field unless the program forces its value (Attrs::force_value).
+// - The keyboard's focus stays with what is shown: the focused element keeps it while an update
+//   keeps it; one that an update removes, hides or disables hands it to the first control at or
+//   after its place in its component's range. A newly shown [autofocus] element takes it (a field
+//   scrolls into view, anything else does not): show what must take the focus anew (a question's
+//   heading line with tabindex -1) through another (keyed) component. bridge::focus_script(id),
+//   queued with run_script, gives it to an element by its id after the update.
+// - While an element with aria-modal="true" shows, the rest of the page is inert but for what is
+//   marked data-over-modal (and what is inside it); Tab wraps within what stays live, and a press
+//   beside it leaves the focus where it is.
 // - Following a link to the path already shown adds no history entry. A link may carry a click
 //   handler of its own (Link(href, {.on_click = ...})): it is called as the link is followed,
 //   before the path is pushed, also when the path is the one shown.

@@ -39,6 +39,9 @@ struct Patch {
 //    on purpose: the host overwrites it even while it has the focus, though never over input that
 //    the program has not heard yet.
 //  - scripts: run by the host after the page was patched, in order.
+//  - The host keeps the keyboard's focus as framework.h says (a removed focused element hands it
+//    on, a newly shown [autofocus] element takes it, [aria-modal=true] makes the rest inert but for
+//    [data-over-modal]).
 struct PageUpdate {
     std::uint64_t generation = 0;
     std::uint64_t base = 0;

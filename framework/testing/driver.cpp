@@ -5,6 +5,8 @@
 #include <set>
 #include <stdexcept>
 
+#include "framework/bridge.h"
+
 namespace vorla::framework::testing {
 
 namespace {
@@ -12,58 +14,32 @@ namespace {
 struct Snap {
     Found found;
     int parent = -1;
-    std::string focus_key;  // of an autofocus field: its component and its place among its fields
-    bool hidden = false;    // not displayed: "hidden" on it or an ancestor, without a breakpoint's display
 };
 
 bool control(const std::string& tag) {
     return tag == "button" || tag == "input" || tag == "select" || tag == "textarea";
 }
 
-// "hidden" without a class that displays the element again from some breakpoint on.
-bool hides(const Found& f) {
-    if (!f.has_class("hidden")) return false;
-    for (const char* shown : {":block", ":inline", ":flex", ":grid", ":inline-flex", ":inline-block", ":table"}) {
-        const auto cls = f.attr("class");
-        for (std::size_t at = cls->find(shown); at != std::string::npos; at = cls->find(shown, at + 1)) {
-            const std::size_t end = at + std::string_view(shown).size();
-            if (end == cls->size() || (*cls)[end] == ' ') return false;
-        }
-    }
-    return true;
-}
-
 struct Builder {
     std::vector<Snap> out;
     std::vector<int> stack;
-    std::vector<std::string> components;              // boundaries open around the node walked
-    std::map<std::string, int> autofocus_per_component;
 
     void walk(const PageNode& node) {
         if (node.kind == PageNode::Kind::Text) {
             for (int i : stack) out[i].found.text += node.data;
             return;
         }
-        if (node.kind == PageNode::Kind::Comment) {
-            if (node.data.starts_with('[')) components.push_back(node.data.substr(1));
-            else if (node.data.starts_with(']') && !components.empty()) components.pop_back();
-            return;
-        }
         if (node.kind != PageNode::Kind::Element) return;
         Snap s;
         s.parent = stack.empty() ? -1 : stack.back();
         Found& f = s.found;
+        f.node = &node;
         f.tag = node.tag;
         f.attrs = node.attrs;
         f.raw = node.raw;
         const Found* up = s.parent >= 0 ? &out[s.parent].found : nullptr;
-        s.hidden = hides(f) || (s.parent >= 0 && out[s.parent].hidden);
         // What lies inside a disabled button is no more clickable than the button.
         f.disabled = (control(f.tag) && f.attr("disabled")) || (up && up->disabled && !control(f.tag));
-        if (f.attr("autofocus")) {
-            const std::string component = components.empty() ? "0" : components.back();
-            s.focus_key = component + "/" + std::to_string(autofocus_per_component[component]++);
-        }
         const auto inherit = [&](const char* name, std::string Found::*member) {
             auto own = f.attr(name);
             f.*member = own ? *own : up ? up->*member : "";
@@ -246,24 +222,12 @@ std::optional<std::string> HeadlessHost::through(const Found& under, int detail)
 void HeadlessHost::apply_front() {
     PageUpdate u = std::move(waiting.front());
     waiting.pop_front();
-    std::set<std::string> autofocus_before;
-    for (const Snap& s : snapshot(page))
-        if (!s.focus_key.empty()) autofocus_before.insert(s.focus_key);
     const bool ok = page.apply(u);
     if (ok) {
-        // As the page: the focused field keeps the focus while shown; then the first autofocus
-        // field that was not there before takes it, when it can (a hidden one cannot).
-        const auto now = snapshot(page);
-        const auto shown = [&](const std::string& key) {
-            return std::any_of(now.begin(), now.end(), [&](const Snap& s) { return s.focus_key == key && !s.hidden; });
-        };
-        if (focus && !shown(*focus)) focus.reset();
-        for (const Snap& s : now) {
-            if (s.focus_key.empty() || autofocus_before.contains(s.focus_key)) continue;
-            if (!s.hidden) focus = s.focus_key;
-            break;
-        }
         scripts.insert(scripts.end(), u.scripts.begin(), u.scripts.end());
+        // The scripts that move the focus, as the page runs them after the update.
+        for (const std::string& script : u.scripts)
+            if (const auto id = bridge::focus_script_target(script)) page.focus_id(*id);
     } else {
         ++failures;
     }
@@ -340,23 +304,35 @@ std::optional<Found> Driver::find_text(std::string_view t) const {
 }
 
 std::optional<Found> Driver::focused() const {
-    if (!host_.focus) return std::nullopt;
+    const PageNode* node = host_.page.focused();
+    if (!node) return std::nullopt;
     for (auto& s : snapshot(host_.page))
-        if (s.focus_key == *host_.focus) return s.found;
+        if (s.found.node == node) return s.found;
     return std::nullopt;
 }
 
+bool Driver::focus(const Found& el) { return host_.page.focus(el.node); }
+
+std::optional<Found> Driver::tab(bool back) {
+    host_.page.tab(back);
+    return focused();
+}
+
+bool Driver::reachable(const Found& el) const { return !el.node || host_.page.live(el.node); }
+
 bool Driver::click(const Found& el, int detail) {
     if (detail == 0) return press_key(el);
-    // A disabled control gets no click event: it neither begins nor continues a sequence.
-    if (el.disabled) return false;
+    // A disabled control gets no click event: it neither begins nor continues a sequence; an
+    // inert one gets none at all.
+    if (el.disabled || !reachable(el)) return false;
     if (detail == 1) press(el);
     const auto handler = host_.through(el, detail);
     return handler && act(el, *handler);
 }
 
 bool Driver::press(const Found& el) {
-    if (el.disabled) return false;
+    if (el.disabled || !reachable(el)) return false;
+    host_.page.press_focus(el.node);
     host_.begin(el, false);
     if (const auto handler = click_handler_of(el); !handler.empty())
         fire(PageEvent{.kind = PageEvent::Kind::Press, .handler = handler});
@@ -364,13 +340,14 @@ bool Driver::press(const Found& el) {
 }
 
 bool Driver::release(const Found& under) {
-    if (under.disabled) return false;
+    if (under.disabled || !reachable(under)) return false;
     const auto handler = host_.through(under, 1);
     return handler && act(under, *handler);
 }
 
 bool Driver::press_key(const Found& el, bool repeat) {
-    if (repeat || el.disabled) return false;
+    // The key goes to the focused element: the pupil has moved the focus there.
+    if (repeat || el.disabled || !host_.page.key_focus(el.node)) return false;
     host_.begin(el, true);
     return act(el, *host_.through(el, 0));
 }
@@ -395,7 +372,7 @@ bool Driver::click_text(std::string_view t) {
 }
 
 bool Driver::press_enter(const Found& field, bool repeat) {
-    if (repeat || !text_like(field) || field.submit_handler.empty()) return false;
+    if (repeat || !text_like(field) || field.submit_handler.empty() || !reachable(field)) return false;
     FormValues form = field.form;
     for (const Snap& s : snapshot(host_.page)) {
         const Found& b = s.found;

@@ -9,12 +9,14 @@
 //   EXPECT_EQ(d.find("button").text, "1");
 //   d.advance(900);                // virtual clock
 //
-// It models what the page does for the pupil: the newly shown [autofocus] field takes the focus
-// (focused()), Enter in a text field posts its form's submit as the page does (press_enter), a
-// click on a disabled control sends nothing, and a gesture acts only on what the pupil was shown
-// when it began: a click on the control it was pressed on, as it was then (press, release), the
-// later clicks of a pointer's double click on the page its first click was made on (click's
-// `detail`), and a held key's repeats not at all.
+// It models what the page does for the pupil: the focus as the page keeps it (focused(): a
+// pointer's press or a key's gives it, Tab moves it, an update that removes the focused element
+// hands it on, a newly shown [autofocus] element takes it, a script of an update moves it), Enter
+// in a text field posts its form's submit as the page does (press_enter), a click on a disabled
+// control sends nothing, nothing reaches what a modal makes inert, and a gesture acts only on
+// what the pupil was shown when it began: a click on the control it was pressed on, as it was
+// then (press, release), the later clicks of a pointer's double click on the page its first click
+// was made on (click's `detail`), and a held key's repeats not at all.
 
 #include <cstdint>
 #include <deque>
@@ -36,6 +38,7 @@ namespace vorla::framework::testing {
 
 // One element of the page as it was when found.
 struct Found {
+    const PageNode* node = nullptr;  // the page's element (kept by the model, also once removed)
     std::string tag;
     std::vector<std::pair<std::string, std::string>> attrs;  // as rendered, handler attributes included
     std::string text;                                        // all text inside, unescaped
@@ -69,10 +72,6 @@ public:
     std::size_t failures = 0;          // updates the page could not apply
     std::vector<std::string> scripts;  // every script run, in order
     std::function<void(const PageEvent&)> report;  // Applied or Failed, back to the program
-    // The autofocus field that has the focus, as its component and its place among that
-    // component's autofocus fields: the page focuses a newly shown one after each update, and a
-    // field that goes or is hidden loses the focus.
-    std::optional<std::string> focus;
 
     // A gesture begins on `control`, by a pointer's press or a key's: the page notes how the
     // control looks and the handler a click on it names (the link's own for a link).
@@ -118,8 +117,12 @@ public:
     std::optional<Found> find_text(std::string_view text) const;  // innermost element holding the text
     bool has_text(std::string_view text) const { return text_contains(text); }
 
-    // The element that has the focus (only autofocus fields take it, as the page gives it).
+    // The element that has the focus, if any.
     std::optional<Found> focused() const;
+    // The focus moved to el, as a pupil's Tab to it (false when it cannot take it, the focus then
+    // unchanged); Tab or Shift+Tab (back) from where the focus is, as the page moves it.
+    bool focus(const Found& el);
+    std::optional<Found> tab(bool back = false);
 
     // Each fires the event the page would send, then runs the loop until idle.
     // A click inside a link follows it (with the link's own click handler, if any), else reaches
@@ -134,7 +137,8 @@ public:
     // which the program keeps for it. click(el) is press(el) then release(el) at once.
     bool press(const Found& el);
     bool release(const Found& under);
-    // Enter on the focused control: its first press activates it, its repeats while held never.
+    // Enter on el, which takes the focus first (false when it cannot: disabled, hidden, inert):
+    // its first press activates it, its repeats while held never.
     bool press_key(const Found& el, bool repeat = false);
     bool click(std::string_view selector) { return click(find(selector)); }
     bool click_text(std::string_view text);
@@ -167,6 +171,7 @@ public:
 
 private:
     bool text_contains(std::string_view text) const;
+    bool reachable(const Found& el) const;  // not inert under a modal
     bool act(const Found& el, const std::string& handler);
 
     VirtualLoop loop_;

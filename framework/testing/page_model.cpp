@@ -1,6 +1,8 @@
 #include "framework/testing/page_model.h"
 
+#include <algorithm>
 #include <functional>
+#include <set>
 #include <stdexcept>
 
 #include "framework/node.h"
@@ -107,53 +109,6 @@ struct Parser {
 
 using Nodes = std::vector<std::unique_ptr<PageNode>>;
 
-// The list holding the boundary comment "[uid" at or under `nodes`, and its place there.
-std::optional<std::pair<Nodes*, std::size_t>> find_boundary(Nodes& nodes, const std::string& start) {
-    for (std::size_t i = 0; i < nodes.size(); ++i) {
-        PageNode& n = *nodes[i];
-        if (n.kind == PageNode::Kind::Comment && n.data == start) return std::pair{&nodes, i};
-        if (n.kind == PageNode::Kind::Element)
-            if (auto found = find_boundary(n.children, start)) return found;
-    }
-    return std::nullopt;
-}
-
-// Takes the nodes of the boundary at `at` out of `list`, comments included when `with_marks`.
-std::optional<Nodes> take_range(Nodes& list, std::size_t at, const std::string& end_mark, bool with_marks) {
-    std::size_t end = at + 1;
-    while (end < list.size() && !(list[end]->kind == PageNode::Kind::Comment && list[end]->data == end_mark)) ++end;
-    if (end == list.size()) return std::nullopt;
-    const std::size_t from = with_marks ? at : at + 1, to = with_marks ? end + 1 : end;
-    Nodes taken;
-    for (std::size_t i = from; i < to; ++i) taken.push_back(std::move(list[i]));
-    list.erase(list.begin() + static_cast<std::ptrdiff_t>(from), list.begin() + static_cast<std::ptrdiff_t>(to));
-    return taken;
-}
-
-// Puts the kept children (<!--=N-->) of `fresh` back from `old`; false when one is missing.
-bool keep_children(Nodes& fresh, Nodes& old, PageNode* parent) {
-    for (std::size_t i = 0; i < fresh.size(); ++i) {
-        PageNode& n = *fresh[i];
-        if (n.kind == PageNode::Kind::Element) {
-            if (!keep_children(n.children, old, &n)) return false;
-            continue;
-        }
-        if (n.kind != PageNode::Kind::Comment || !n.data.starts_with('=')) continue;
-        const std::string uid = n.data.substr(1);
-        auto found = find_boundary(old, "[" + uid);
-        if (!found) return false;
-        auto range = take_range(*found->first, found->second, "]" + uid, true);
-        if (!range) return false;
-        for (auto& r : *range) r->parent = parent;
-        fresh.erase(fresh.begin() + static_cast<std::ptrdiff_t>(i));
-        const std::size_t count = range->size();
-        fresh.insert(fresh.begin() + static_cast<std::ptrdiff_t>(i), std::make_move_iterator(range->begin()),
-                     std::make_move_iterator(range->end()));
-        i += count - 1;
-    }
-    return true;
-}
-
 PageNode* find_placeholder(PageNode& node, const std::string& id) {
     for (auto& c : node.children) {
         if (c->kind != PageNode::Kind::Element) continue;
@@ -169,6 +124,298 @@ void collect_raws(const PageNode& node, std::map<std::string, std::string>& out)
         if (c->raw) out[*c->attr("data-raw")] = *c->raw;
         collect_raws(*c, out);
     }
+}
+
+// A boundary comment's mark: '[' (start), ']' (end), '=' (a kept child), or 0.
+char mark_of(const PageNode& n) {
+    if (n.kind != PageNode::Kind::Comment || n.data.empty()) return 0;
+    const char c = n.data[0];
+    return c == '[' || c == ']' || c == '=' ? c : 0;
+}
+
+// As the page keys nodes: components by number, elements by raw placeholder or id.
+std::optional<std::string> key_of(const PageNode& n) {
+    if (n.kind == PageNode::Kind::Comment) {
+        const char m = mark_of(n);
+        if (m == '[' || m == '=') return "c" + n.data.substr(1);
+        return std::nullopt;
+    }
+    if (n.kind != PageNode::Kind::Element) return std::nullopt;
+    if (auto raw = n.attr("data-raw")) return "r" + *raw;
+    if (auto id = n.attr("id"); id && !id->empty()) return "#" + n.tag + "#" + *id;
+    return std::nullopt;
+}
+
+std::size_t index_in_parent(const PageNode* n) {
+    const auto& list = n->parent->children;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i].get() == n) return i;
+    throw std::logic_error("a node out of its parent");
+}
+
+PageNode* next_sibling(const PageNode* n) {
+    const std::size_t i = index_in_parent(n) + 1;
+    return i < n->parent->children.size() ? n->parent->children[i].get() : nullptr;
+}
+
+PageNode* previous_sibling(const PageNode* n) {
+    const std::size_t i = index_in_parent(n);
+    return i > 0 ? n->parent->children[i - 1].get() : nullptr;
+}
+
+PageNode* end_of(const PageNode* start) {
+    const std::string close = "]" + start->data.substr(1);
+    for (PageNode* n = next_sibling(start); n; n = next_sibling(n))
+        if (n->kind == PageNode::Kind::Comment && n->data == close) return n;
+    throw std::runtime_error("component without its end");
+}
+
+PageNode* find_comment(PageNode& node, const std::string& data) {
+    for (auto& c : node.children) {
+        if (c->kind == PageNode::Kind::Comment && c->data == data) return c.get();
+        if (c->kind == PageNode::Kind::Element)
+            if (auto* found = find_comment(*c, data)) return found;
+    }
+    return nullptr;
+}
+
+void visit_comments(PageNode& node, const std::function<void(PageNode&)>& f) {
+    if (node.kind == PageNode::Kind::Comment) return f(node);
+    for (auto& c : node.children) visit_comments(*c, f);
+}
+
+// Elements in the page's order.
+void elements_of(const PageNode& node, std::vector<const PageNode*>& out) {
+    for (const auto& c : node.children) {
+        if (c->kind != PageNode::Kind::Element) continue;
+        out.push_back(c.get());
+        elements_of(*c, out);
+    }
+}
+
+bool inside(const PageNode* node, const PageNode* around) {
+    for (const PageNode* n = node; n; n = n->parent)
+        if (n == around) return true;
+    return false;
+}
+
+bool soft(const PageNode& a, const PageNode& b) {
+    if (a.kind != b.kind || key_of(a)) return false;
+    return a.kind != PageNode::Kind::Element || (a.tag == b.tag && a.attr("type") == b.attr("type"));
+}
+
+}  // namespace
+
+// The morph of the page script, step for step, on the model's nodes.
+struct Morph {
+    PageModel& page;
+    std::set<std::string> wanted;      // components named anywhere in the patch
+    std::vector<PageNode**> frames;    // insertion points of the lists being morphed
+
+    // Components that the patch names, taken out of an element it drops, until the patch places them.
+    PageNode aside;
+
+    std::unique_ptr<PageNode> detach(PageNode* n) { return page.remove_child(n->parent, index_in_parent(n)); }
+    bool named(const PageNode& c) const { return mark_of(c) == '[' && wanted.contains(c.data.substr(1)); }
+    PageNode* find_start(const std::string& uid) {
+        if (PageNode* start = find_comment(*page.root_, "[" + uid)) return start;
+        return find_comment(aside, "[" + uid);
+    }
+    void set_aside(PageNode* start) { move_range(start, end_of(start), &aside, nullptr); }
+    void drop(PageNode* n) {
+        std::vector<PageNode*> starts;
+        if (n->kind == PageNode::Kind::Element)
+            visit_comments(*n, [&](PageNode& c) {
+                if (named(c)) starts.push_back(&c);
+            });
+        for (PageNode* start : starts)
+            if (inside(start, n)) set_aside(start);
+        page.removed_.push_back(detach(n));
+    }
+    PageNode* insert_before(PageNode* parent, std::unique_ptr<PageNode> n, PageNode* before) {
+        PageNode* raw = n.get();
+        page.insert_child(parent, before ? index_in_parent(before) : parent->children.size(), std::move(n));
+        return raw;
+    }
+
+    PageNode* kept(const std::string& uid) {
+        PageNode* start = find_start(uid);
+        if (!start) throw std::runtime_error("kept component " + uid + " is not on the page");
+        return start;
+    }
+
+    void move_range(PageNode* start, PageNode* end, PageNode* parent, PageNode* before) {
+        std::vector<PageNode*> nodes;
+        for (PageNode* n = start;; n = next_sibling(n)) {
+            nodes.push_back(n);
+            if (n == end) break;
+        }
+        PageNode* after = next_sibling(end);
+        for (PageNode** f : frames)
+            if (std::find(nodes.begin(), nodes.end(), *f) != nodes.end()) *f = after;
+        for (PageNode* n : nodes) insert_before(parent, detach(n), before);
+    }
+
+    // Puts the kept components named inside fresh markup in place.
+    void adopt(PageNode* node) {
+        std::vector<PageNode*> keeps;
+        visit_comments(*node, [&](PageNode& c) {
+            if (mark_of(c) == '=') keeps.push_back(&c);
+        });
+        for (PageNode* c : keeps) {
+            PageNode* start = kept(c->data.substr(1));
+            move_range(start, end_of(start), c->parent, c);
+            drop(c);
+        }
+    }
+
+    void list(PageNode* parent, PageNode* first, PageNode* end, Nodes fresh) {
+        PageNode* at = first ? first : end;
+        frames.push_back(&at);
+        std::set<std::string> here;
+        for (const auto& n : fresh)
+            if (n->kind == PageNode::Kind::Element)
+                if (auto k = key_of(*n)) here.insert(*k);
+        std::map<std::string, PageNode*> local;
+        if (!here.empty())
+            for (PageNode* n = at; n && n != end; n = next_sibling(n))
+                if (auto k = key_of(*n); k && (*k)[0] != 'c' && !local.contains(*k)) local.emplace(*k, n);
+        // Keyed nodes that nothing wants any more go at once, so that those after them still meet
+        // their match by place.
+        const auto skip_gone = [&] {
+            while (at && at != end) {
+                const auto k = key_of(*at);
+                if (!k || ((*k)[0] == 'c' ? wanted.contains(k->substr(1)) : here.contains(*k))) return;
+                PageNode* gone = at;
+                if ((*k)[0] == 'c') {
+                    PageNode* close = end_of(gone);
+                    at = next_sibling(close);
+                    for (PageNode* n = gone;;) {
+                        PageNode* next = n == close ? nullptr : next_sibling(n);
+                        drop(n);
+                        if (!next) break;
+                        n = next;
+                    }
+                } else {
+                    at = next_sibling(gone);
+                    drop(gone);
+                }
+            }
+        };
+        for (std::size_t i = 0; i < fresh.size(); ++i) {
+            skip_gone();
+            PageNode& nn = *fresh[i];
+            const char m = mark_of(nn);
+            if (m == '=') {
+                PageNode* start = kept(nn.data.substr(1));
+                PageNode* close = end_of(start);
+                if (start == at) at = next_sibling(close);
+                else move_range(start, close, parent, at);
+                continue;
+            }
+            if (m == '[') {
+                const std::string uid = nn.data.substr(1);
+                std::size_t j = i + 1;
+                while (j < fresh.size() && !(fresh[j]->kind == PageNode::Kind::Comment && fresh[j]->data == "]" + uid)) ++j;
+                if (j == fresh.size()) throw std::runtime_error("component without its end");
+                if (PageNode* start = find_start(uid)) {
+                    PageNode* close = end_of(start);
+                    if (start == at) at = next_sibling(close);
+                    else move_range(start, close, parent, at);
+                    Nodes inner;
+                    for (std::size_t k = i + 1; k < j; ++k) inner.push_back(std::move(fresh[k]));
+                    PageNode* after_start = next_sibling(start);
+                    list(parent, after_start == close ? nullptr : after_start, close, std::move(inner));
+                } else {
+                    for (std::size_t k = i; k <= j; ++k) adopt(insert_before(parent, std::move(fresh[k]), at));
+                }
+                i = j;
+                continue;
+            }
+            PageNode* match = nullptr;
+            if (const auto key = key_of(nn)) {
+                if (auto old = local.find(*key); old != local.end() && old->second->parent == parent) {
+                    match = old->second;
+                    local.erase(old);
+                }
+            } else if (at && at != end && soft(*at, nn)) {
+                match = at;
+            }
+            if (!match) {
+                adopt(insert_before(parent, std::move(fresh[i]), at));
+                continue;
+            }
+            if (match == at) at = next_sibling(match);
+            else insert_before(parent, detach(match), at);
+            if (match->kind == PageNode::Kind::Element) element(match, std::move(fresh[i]));
+            else match->data = nn.data;
+        }
+        while (at && at != end) {
+            PageNode* gone = at;
+            if (named(*gone)) {
+                set_aside(gone);
+                continue;
+            }
+            at = next_sibling(gone);
+            drop(gone);
+        }
+        frames.pop_back();
+    }
+
+    void element(PageNode* old, std::unique_ptr<PageNode> nw) {
+        const auto old_raw = old->attr("data-raw");
+        const auto new_raw = nw->attr("data-raw");
+        old->attrs = std::move(nw->attrs);
+        if (old_raw && old_raw == new_raw) return;  // the insert keeps its markup
+        if (old_raw || new_raw) {
+            while (!old->children.empty()) drop(old->children.back().get());
+            old->raw = new_raw ? std::optional<std::string>(std::string()) : std::nullopt;
+            if (new_raw) return;
+        }
+        list(old, old->children.empty() ? nullptr : old->children.front().get(), nullptr, std::move(nw->children));
+    }
+
+    Nodes parse(std::string_view html) {
+        Nodes nodes = parse_markup(html);
+        wanted.clear();
+        for (auto& n : nodes)
+            visit_comments(*n, [&](PageNode& c) {
+                if (mark_of(c) == '[' || mark_of(c) == '=') wanted.insert(c.data.substr(1));
+            });
+        return nodes;
+    }
+};
+
+namespace {
+
+const std::set<std::string_view>& natively_focusable() {
+    static const std::set<std::string_view> tags{"button", "input", "select", "textarea", "summary", "iframe"};
+    return tags;
+}
+
+// The element's tab index as the page reads it.
+int tab_index(const PageNode& n) {
+    if (auto t = n.attr("tabindex")) {
+        try {
+            return std::stoi(*t);
+        } catch (const std::exception&) {
+        }
+    }
+    if ((n.tag == "a" || n.tag == "area") && n.attr("href")) return 0;
+    if (natively_focusable().contains(n.tag)) return n.tag == "input" && n.attr("type") == "hidden" ? -1 : 0;
+    return -1;
+}
+
+bool focusable_kind(const PageNode& n) {
+    if (n.kind != PageNode::Kind::Element) return false;
+    if (n.attr("tabindex")) return true;
+    if (n.tag == "a" || n.tag == "area") return n.attr("href").has_value();
+    if (n.tag == "input") return n.attr("type") != "hidden";
+    return natively_focusable().contains(n.tag);
+}
+
+bool disabled(const PageNode& n) {
+    return (n.tag == "button" || n.tag == "input" || n.tag == "select" || n.tag == "textarea") && n.attr("disabled");
 }
 
 }  // namespace
@@ -233,50 +480,277 @@ std::map<std::string, std::string> PageModel::raws() const {
     return out;
 }
 
-bool PageModel::patch(const Patch& p) {
+PageModel::~PageModel() = default;
+
+void PageModel::insert_child(PageNode* parent, std::size_t at, std::unique_ptr<PageNode> node) {
+    // As a live range of the page: a node inserted at a point goes after it.
+    for (Point* p : points_)
+        if (p->container == parent && p->offset > at) ++p->offset;
+    node->parent = parent;
+    parent->children.insert(parent->children.begin() + static_cast<std::ptrdiff_t>(at), std::move(node));
+}
+
+std::unique_ptr<PageNode> PageModel::remove_child(PageNode* parent, std::size_t at) {
+    PageNode* gone = parent->children[at].get();
+    for (Point* p : points_) {
+        if (p->container == parent && p->offset > at) --p->offset;
+        else if (inside(p->container, gone)) *p = Point{parent, at};
+    }
+    std::unique_ptr<PageNode> out = std::move(parent->children[at]);
+    parent->children.erase(parent->children.begin() + static_cast<std::ptrdiff_t>(at));
+    out->parent = nullptr;
+    return out;
+}
+
+bool PageModel::patch(const Patch& p, Morph& m) {
     Nodes fresh;
     try {
-        fresh = parse_markup(p.html);
+        fresh = m.parse(p.html);
     } catch (const std::invalid_argument&) {
         return false;
     }
-    Nodes* list = &root_->children;
-    PageNode* parent = root_.get();
-    std::size_t at = 0;
-    Nodes old;
     if (p.component == 0) {
-        old = std::move(root_->children);
-        root_->children.clear();
-    } else {
-        const std::string uid = std::to_string(p.component);
-        auto found = find_boundary(root_->children, "[" + uid);
-        if (!found) return false;
-        list = found->first;
-        at = found->second + 1;
-        parent = (*list)[found->second]->parent;
-        if (parent == nullptr) parent = root_.get();
-        auto range = take_range(*list, found->second, "]" + uid, false);
-        if (!range) return false;
-        old = std::move(*range);
+        m.list(root_.get(), root_->children.empty() ? nullptr : root_->children.front().get(), nullptr, std::move(fresh));
+        return true;
     }
-    for (auto& n : fresh) n->parent = parent;
-    if (!keep_children(fresh, old, parent)) return false;
-    list->insert(list->begin() + static_cast<std::ptrdiff_t>(at), std::make_move_iterator(fresh.begin()),
-                 std::make_move_iterator(fresh.end()));
+    PageNode* start = find_comment(*root_, "[" + std::to_string(p.component));
+    if (!start) return false;
+    PageNode* close = end_of(start);
+    PageNode* first = next_sibling(start);
+    m.list(start->parent, first == close ? nullptr : first, close, std::move(fresh));
     return true;
 }
 
 bool PageModel::apply(const PageUpdate& update) {
     if (!update.whole && update.base != applied_) return false;
-    if (update.whole) root_->children.clear();
-    for (const auto& p : update.patches)
-        if (!patch(p)) return false;
-    for (const auto& insert : update.raw) {
-        PageNode* el = find_placeholder(*root_, insert.id);
-        if (el == nullptr) return false;
-        el->raw = insert.html;
+    // Where the focus is: a point before the focused element and before each element around it.
+    std::vector<std::pair<const PageNode*, std::unique_ptr<Point>>> place;
+    for (const PageNode* n = focus_; n && n != root_.get() && n->parent; n = n->parent) {
+        place.emplace_back(n, std::make_unique<Point>(Point{n->parent, index_in_parent(n)}));
+        points_.push_back(place.back().second.get());
     }
-    applied_ = update.generation;
+    // Before the first update nothing the page shows was shown by an update.
+    std::set<const PageNode*> autofocus_before;
+    if (applied_ != 0) {
+        std::vector<const PageNode*> all;
+        elements_of(*root_, all);
+        for (const PageNode* n : all)
+            if (n->attr("autofocus")) autofocus_before.insert(n);
+    }
+    bool ok = true;
+    Morph m{*this, {}, {}, {}};
+    try {
+        for (const auto& p : update.patches)
+            if (!patch(p, m)) {
+                ok = false;
+                break;
+            }
+        for (std::size_t i = 0; ok && i < update.raw.size(); ++i) {
+            PageNode* el = find_placeholder(*root_, update.raw[i].id);
+            if (el == nullptr) ok = false;
+            else el->raw = update.raw[i].html;
+        }
+    } catch (const std::runtime_error&) {
+        ok = false;
+    }
+    // What the patch named but did not place is gone.
+    while (!m.aside.children.empty()) removed_.push_back(remove_child(&m.aside, 0));
+    points_.clear();
+    // The focused element keeps the focus while it can take it; one that went hands it on from the
+    // place it held (the point before the outermost element around it that went).
+    if (focus_ && !can_focus(focus_)) {
+        std::size_t i = 0;
+        while (i < place.size() && !on_page(place[i].first)) ++i;
+        const Point at = *place[i == place.size() ? place.size() - 1 : i == 0 ? 0 : i - 1].second;
+        focus_ = nullptr;
+        hand_off(at);
+    }
+    if (ok) {
+        applied_ = update.generation;
+        std::vector<const PageNode*> all;
+        elements_of(*root_, all);
+        for (const PageNode* n : all)
+            if (n->attr("autofocus") && !autofocus_before.contains(n)) {
+                focus(n);
+                break;
+            }
+        // A modal holds the focus.
+        if (modal() && !(focus_ && in_live_root(focus_)))
+            for (const PageNode* n : all)
+                if (inside(n, modal()) && tab_index(*n) >= 0 && focus(n)) break;
+    }
+    return ok;
+}
+
+bool PageModel::on_page(const PageNode* node) const {
+    const PageNode* n = node;
+    while (n && n->parent) n = n->parent;
+    return n == root_.get();
+}
+
+bool PageModel::shown(const PageNode* node) const {
+    if (!on_page(node)) return false;
+    for (const PageNode* n = node; n && n != root_.get(); n = n->parent)
+        if (hides(*n)) return false;
+    return true;
+}
+
+bool PageModel::can_focus(const PageNode* node) const {
+    return node && focusable_kind(*node) && !disabled(*node) && shown(node) && live(node);
+}
+
+bool PageModel::focus(const PageNode* node) {
+    if (!can_focus(node)) return false;
+    focus_ = node;
+    return true;
+}
+
+bool PageModel::focus_id(std::string_view id) {
+    std::vector<const PageNode*> all;
+    elements_of(*root_, all);
+    for (const PageNode* n : all)
+        if (n->attr("id") == id) return focus(n);
+    return false;
+}
+
+void PageModel::press_focus(const PageNode* node) {
+    for (const PageNode* n = node; n && n != root_.get(); n = n->parent)
+        if (focusable_kind(*n)) {
+            if (!focus(n)) focus_ = nullptr;
+            return;
+        }
+    focus_ = nullptr;
+}
+
+bool PageModel::key_focus(const PageNode* node) {
+    for (const PageNode* n = node; n && n != root_.get(); n = n->parent)
+        if (focusable_kind(*n)) return focus(n);
+    return false;
+}
+
+const PageNode* PageModel::modal() const {
+    std::vector<const PageNode*> all;
+    elements_of(*root_, all);
+    const PageNode* found = nullptr;
+    for (const PageNode* n : all)
+        if (n->attr("aria-modal") == "true" && shown(n)) found = n;
+    return found;
+}
+
+bool PageModel::in_live_root(const PageNode* node) const {
+    const PageNode* m = modal();
+    if (!m || inside(node, m)) return true;
+    for (const PageNode* n = node; n; n = n->parent)
+        if (n->attr("data-over-modal")) return true;
+    return false;
+}
+
+bool PageModel::live(const PageNode* node) const {
+    const PageNode* m = modal();
+    if (!m || in_live_root(node) || inside(m, node)) return true;
+    std::vector<const PageNode*> all;
+    elements_of(*node, all);
+    return std::any_of(all.begin(), all.end(), [](const PageNode* n) { return n->attr("data-over-modal").has_value(); });
+}
+
+const PageNode* PageModel::tab(bool back) {
+    std::vector<const PageNode*> all, order;
+    elements_of(*root_, all);
+    const PageNode* m = modal();
+    // While a modal shows, only what lies in it or above it (not around them).
+    for (const PageNode* n : all)
+        if (tab_index(*n) >= 0 && can_focus(n) && in_live_root(n)) order.push_back(n);
+    const auto at = std::find(order.begin(), order.end(), focus_);
+    const PageNode* to = nullptr;
+    if (at != order.end()) {
+        const std::size_t i = static_cast<std::size_t>(at - order.begin());
+        if (back) to = i > 0 ? order[i - 1] : m ? order.back() : nullptr;
+        else to = i + 1 < order.size() ? order[i + 1] : m ? order.front() : nullptr;
+    } else if (!order.empty()) {
+        // From an element outside the order (a heading that takes the focus from scripts only),
+        // the next one after it, or the one before.
+        const auto place = std::find(all.begin(), all.end(), focus_);
+        const auto rank = [&](const PageNode* n) { return std::find(all.begin(), all.end(), n) - all.begin(); };
+        const auto here = place == all.end() ? (back ? static_cast<std::ptrdiff_t>(all.size()) : -1) : place - all.begin();
+        if (back) {
+            for (auto it = order.rbegin(); it != order.rend() && !to; ++it)
+                if (rank(*it) < here) to = *it;
+            if (!to && m) to = order.back();
+        } else {
+            for (const PageNode* n : order)
+                if (rank(n) > here) {
+                    to = n;
+                    break;
+                }
+            if (!to && m) to = order.front();
+        }
+    }
+    focus_ = to;
+    return focus_;
+}
+
+void PageModel::hand_off(Point at) {
+    // The ranges around the point, innermost first: their start comments, walking back.
+    std::vector<const PageNode*> starts;
+    const PageNode* node = at.offset > 0 ? at.container->children[at.offset - 1].get() : nullptr;
+    const PageNode* parent = at.container;
+    while (parent) {
+        int open = 0;
+        for (const PageNode* n = node; n; n = previous_sibling(n)) {
+            const char m = mark_of(*n);
+            if (m == ']') ++open;
+            else if (m == '[' && open > 0) --open;
+            else if (m == '[') starts.push_back(n);
+        }
+        if (parent == root_.get() || !parent->parent) break;
+        node = previous_sibling(parent);
+        parent = parent->parent;
+    }
+    // Every node in the page's order, to place elements, boundaries and the point.
+    std::vector<const PageNode*> order;
+    std::function<void(const PageNode&)> walk = [&](const PageNode& n) {
+        for (const auto& c : n.children) {
+            order.push_back(c.get());
+            walk(*c);
+        }
+    };
+    walk(*root_);
+    const auto rank = [&](const PageNode* n) { return std::find(order.begin(), order.end(), n) - order.begin(); };
+    std::ptrdiff_t point = 0;
+    if (at.offset < at.container->children.size()) {
+        point = rank(at.container->children[at.offset].get());
+    } else {
+        const PageNode* last = at.container;
+        while (!last->children.empty()) last = last->children.back().get();
+        point = last == at.container ? (at.container == root_.get() ? 0 : rank(at.container) + 1) : rank(last) + 1;
+    }
+    std::vector<const PageNode*> after, before;
+    for (const PageNode* n : order) {
+        if (n->kind != PageNode::Kind::Element || tab_index(*n) < 0) continue;
+        (rank(n) >= point ? after : before).push_back(n);
+    }
+    std::reverse(before.begin(), before.end());
+    starts.push_back(nullptr);  // the whole page
+    for (const PageNode* start : starts) {
+        const std::ptrdiff_t from = start ? rank(start) : -1;
+        const std::ptrdiff_t to = start ? rank(end_of(start)) : static_cast<std::ptrdiff_t>(order.size());
+        for (const auto* list : {&after, &before})
+            for (const PageNode* n : *list)
+                if (rank(n) > from && rank(n) < to && focus(n)) return;
+    }
+}
+
+bool hides(const PageNode& node) {
+    if (node.kind != PageNode::Kind::Element) return false;
+    if (node.attr("hidden")) return true;
+    const auto cls = node.attr("class");
+    if (!cls || !names_class(*cls, "hidden")) return false;
+    for (const char* shown : {":block", ":inline", ":flex", ":grid", ":inline-flex", ":inline-block", ":table"}) {
+        for (std::size_t at = cls->find(shown); at != std::string::npos; at = cls->find(shown, at + 1)) {
+            const std::size_t end = at + std::string_view(shown).size();
+            if (end == cls->size() || (*cls)[end] == ' ') return false;
+        }
+    }
     return true;
 }
 

@@ -1,8 +1,16 @@
 #pragma once
 
 // A small model of the page for headless tests: it applies page updates as the page script does
-// (whole pages, component patches with kept children, raw inserts) and serialises the result in
-// the renderer's own syntax, so that a patched page can be compared with a whole render.
+// (whole pages, component patches with kept children, raw inserts), morphing what it shows so that
+// an element the update keeps is the same element after it, and serialises the result in the
+// renderer's own syntax, so that a patched page can be compared with a whole render.
+//
+// It keeps the keyboard's focus as the page does: a focused element that an update removes,
+// hides or disables hands the focus to the first element at or after its former place in its
+// component's range (else the last one before it there, then the same in each range around it);
+// a newly shown [autofocus] element takes it; while a modal ([aria-modal=true]) shows, everything
+// but the modal and what is marked [data-over-modal] is inert, Tab wraps within what is live, and
+// the modal holds the focus.
 
 #include <cstdint>
 #include <map>
@@ -33,6 +41,7 @@ struct PageNode {
 class PageModel {
 public:
     PageModel();
+    ~PageModel();
 
     // Applies update as the page does; false when the page cannot (a patch on another base, a
     // boundary or placeholder it does not have), after which only a whole update mends it.
@@ -44,11 +53,54 @@ public:
     // Raw placeholder id -> the markup it shows.
     std::map<std::string, std::string> raws() const;
 
+    // ---- focus and the modal ----
+    // The element that has the focus, or null (the body).
+    const PageNode* focused() const { return focus_; }
+    // Gives node the focus, as a script or a pupil's Tab does; false (and the focus unchanged)
+    // when it cannot take it: not on the page, hidden, disabled, inert, or no element that takes
+    // the focus.
+    bool focus(const PageNode* node);
+    // The program's element of that id takes the focus, if it can (a script of an update).
+    bool focus_id(std::string_view id);
+    // A pointer's press on node: the nearest element around it that takes the focus gets it,
+    // else the focus goes to the body.
+    void press_focus(const PageNode* node);
+    // A key's press on node: the element around it that takes the focus must have it (a pupil
+    // moved the focus there); false when none can.
+    bool key_focus(const PageNode* node);
+    // Tab (Shift+Tab when back): the next element in the page's order takes the focus; at an end
+    // the focus leaves the page, but while a modal shows it wraps within what is live.
+    const PageNode* tab(bool back);
+    // The modal shown, if any.
+    const PageNode* modal() const;
+    // Whether a pupil can reach node: no modal shows, or node lies in the modal or in what stays
+    // above it (or around them).
+    bool live(const PageNode* node) const;
+    // Whether node is on the page and shown (neither it nor an element around it is hidden).
+    bool shown(const PageNode* node) const;
+
 private:
-    bool patch(const Patch& p);
+    friend struct Morph;
+    struct Point {
+        PageNode* container = nullptr;
+        std::size_t offset = 0;
+    };
+    bool patch(const Patch& p, struct Morph& m);
+    bool can_focus(const PageNode* node) const;
+    bool in_live_root(const PageNode* node) const;  // in the modal or above it
+    bool on_page(const PageNode* node) const;
+    void hand_off(Point at);
+    // Tree changes during an update keep the points of the focus's place where the page's ranges
+    // would be.
+    void insert_child(PageNode* parent, std::size_t at, std::unique_ptr<PageNode> node);
+    std::unique_ptr<PageNode> remove_child(PageNode* parent, std::size_t at);
 
     std::unique_ptr<PageNode> root_;
     std::uint64_t applied_ = 0;
+    const PageNode* focus_ = nullptr;
+    std::vector<Point*> points_;                        // live during an update
+    // What updates dropped, kept while the model lives: an element found before is never another.
+    std::vector<std::unique_ptr<PageNode>> removed_;
 };
 
 // The nodes of renderer markup (throws std::invalid_argument on markup it cannot have written).
@@ -59,5 +111,8 @@ void write_markup(const PageNode& node, std::string& out);
 bool names_class(std::string_view class_attr, std::string_view cls);
 // Markup with the component boundary comments taken out.
 std::string without_boundaries(std::string_view html);
+// Whether an element is not displayed by itself: the hidden attribute, or the class "hidden"
+// without a class that displays it again from some breakpoint on.
+bool hides(const PageNode& node);
 
 }  // namespace vorla::framework::testing

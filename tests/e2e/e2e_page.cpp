@@ -1,6 +1,6 @@
 // A small program over the real window and runtime for the end-to-end tests of the bridge: a field
-// whose value is echoed back late, a form, raw inserts, links, and a few screens that re-render
-// under pressure (every 10 ms) or switch questions while the pupil acts.
+// whose value is echoed back late, a form, raw inserts, links, a few screens that re-render under
+// pressure (every 10 ms) or switch questions while the pupil acts, and the focus meeting updates.
 
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +13,7 @@
 #include "framework/launch.h"
 #include "framework/shell.h"
 #include "framework/runtime.h"
+#include "tests/framework/focus_pages.h"
 #include "tests/framework/random_tree.h"
 
 using namespace vorla::framework;
@@ -321,9 +322,19 @@ Node Repli() {
     return div({.id = "repli", .attrs = {{"style", std::string("position:fixed;inset:0;background:") + colour}}}, "");
 }
 
+// The focus meeting updates, and a modal card over an inert page (tests/framework/focus_pages.h).
+Node FocusPages(const focus_pages::CaseProps& props) {
+    if (props.name == "modal") return component(focus_pages::ModalPage);
+    if (props.name.empty()) return component(focus_pages::CaseList);
+    return component(focus_pages::Case, props);
+}
+
 Node Pages() {
     auto nav = use_navigator();
     const std::string& path = nav.path();
+    if (path == "/modal" || path == "/focus" || path.starts_with("/focus/"))
+        return component(FocusPages, focus_pages::CaseProps{path == "/modal" ? "modal" : path.substr(6 + (path != "/focus"))},
+                         path);
     if (path == "/autre") return component(Autre);
     if (path == "/pression") return component(Pression);
     if (path == "/questions") return component(Questions);

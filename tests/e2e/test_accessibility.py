@@ -28,7 +28,8 @@ RECITATION = "Récitation — Le Corbeau et le Renard"
 
 # What stays, as the screens must show it: (rule, screens, a piece of the markup of every element
 # found, why). An element of another markup, or on another screen, still fails.
-SHEET = ("leçon, fiche", "leçon, séance en attente", "leçon, récapitulatif", "leçon, après une tentative")
+# Under the recap the page is inert, the sheet with it: a screen reader, and axe, meet the card alone.
+SHEET = ("leçon, fiche", "leçon, séance en attente", "leçon, après une tentative")
 ALLOWED = [
     ("label", SHEET, '<input type="checkbox"',
      "The lesson sheet's task list: the Markdown converter's own disabled checkboxes, whose HTML the "

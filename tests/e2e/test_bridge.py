@@ -294,6 +294,28 @@ class GestureTest(BridgeFixture):
     def notes(self):
         return self.session.script("return window.__notes.splice(0);")
 
+    def texts(self):
+        return self.session.script("return ['cible', 'ligne', 'loin'].map((id) => document.getElementById(id).textContent);")
+
+    def handled(self):
+        """Waits until the program has handled the X server's presses sent so far and the page shows
+        what came of them: a click of the X server on "Ici", after them, changes the line 300 ms
+        later."""
+        s = self.session
+        line = s.text_of("#ligne")
+        xdotool("mousemove", *s.screen_point(s.find("#ici")), "click", 1)
+        wait_for(lambda: s.text_of("#ligne") != line, what="the line changed after the presses before it")
+
+    def press_notes(self):
+        """The texts at the press and at the release of the last press, once the page has noted both."""
+        notes = []
+
+        def both():
+            notes.extend(texts for kind, texts in self.notes() if kind in ("mousedown", "mouseup"))
+            return len(notes) >= 2
+        wait_for(both, what="the press and its release noted")
+        return notes[-2:]
+
     def test_a_press_acts_on_the_control_as_it_was_when_pressed_and_a_slid_one_on_nothing(self):
         s = self.session
         self.goto("/geste", "#cible")
@@ -306,22 +328,25 @@ class GestureTest(BridgeFixture):
             ("#ici", 1, "its own component changed elsewhere, leaving it as it was"),
         ]
         for trigger, acts, what in cases:
+            before = self.texts()
             if trigger:
                 s.click(s.find(trigger))
             s.press_down(s.find("#cible"))
-            time.sleep(0.6)  # the change comes 300 ms after the trigger
+            if trigger:
+                # The change comes 300 ms after the trigger: released once the page shows it.
+                wait_for(lambda: self.texts() != before, what=f"{what}: the change", seen=self.texts)
             s.press_up()
-            down, up = [texts for kind, texts in self.notes() if kind in ("mousedown", "mouseup")][-2:]
+            down, up = self.press_notes()
             self.assertEqual(down != up, trigger is not None, f"{what}: the page changed during the press")
             heard += acts
-            time.sleep(0.3)
+            self.handled()
             self.assertEqual(s.text_of("#entendu"), str(heard), what)
         # Slid off before the release, onto the page or onto another control: nothing acts.
         for onto in ("#entendu", "#changer"):
             s.press_down(s.find("#cible"))
             xdotool("mousemove", *s.screen_point(s.find(onto)))
             s.press_up()
-            time.sleep(0.5)
+            self.handled()
             self.assertEqual(s.text_of("#entendu"), str(heard), f"a press slid onto {onto}")
             self.assertEqual(s.text_of("#cible"), "Cible 1", "the control slid onto was not clicked")
 
@@ -354,6 +379,108 @@ class GestureTest(BridgeFixture):
         self.assertRegex(value, "^mots{6,}$", "a held letter repeats in the field")
         wait_for(lambda: s.text_of("#soumis") == "1" and s.property(s.find("#saisie"), "value") == value,
                  what="the field as typed, no submit more")
+
+
+# The accessible name of the focused element, or None while the focus is on the body (or off the page).
+_FOCUSED = ("const e = document.activeElement;"
+            "if (!e || e === document.body || !document.getElementById('app').contains(e)) return null;"
+            "return e.getAttribute('aria-label') || e.textContent.trim();")
+
+
+class FocusTest(BridgeFixture):
+    """The keyboard's focus through the X server's keys on the pages of focus_pages.h, read after
+    each key: a control that an update keeps keeps the focus, one that it removes, hides or
+    disables hands it on from its place; a modal card makes the page behind inert, also through an
+    update made while it shows, and Tab wraps within it and what stays live above it."""
+
+    def focused(self):
+        return self.session.script(_FOCUSED)
+
+    def open(self, path, heading):
+        """Follows an internal link to path and waits for its heading (or its list of cases)."""
+        s = self.session
+        s.wait_find("h1, #cas")
+        s.script("const a = document.createElement('a'); a.href = arguments[0]; document.body.appendChild(a);"
+                 "a.click(); a.remove();", path)
+        wait_for(lambda: s.script("const h = document.querySelector('h1');"
+                                  "return h ? h.textContent : document.getElementById('cas') && 'cas';") == heading,
+                 what=f"the page {path}")
+
+    def key(self, key):
+        """One key of the X server; gives the focused element's name once the focus has moved."""
+        s = self.session
+        s.script("window.__before = document.activeElement;")
+        xdotool("key", key)
+        wait_for(lambda: s.script("return document.activeElement !== window.__before;"), what=f"the focus moved by {key}",
+                 seen=self.focused)
+        return self.focused()
+
+    def tab_to(self, name):
+        """Tab until `name` has the focus, never on the body on the way inside the page."""
+        for _ in range(30):
+            if self.key("Tab") == name:
+                return
+        raise AssertionError(f"Tab never reached {name!r}")
+
+    def press_return(self, then):
+        """Return on the focused control; waits for the focus on `then`."""
+        xdotool("key", "Return")
+        wait_for(lambda: self.focused() == then, what=f"the focus on {then!r}", seen=self.focused)
+
+    def test_a_control_that_stays_keeps_the_focus_and_one_that_goes_hands_it_on_from_its_place(self):
+        s = self.session
+        self.open("/focus", "cas")
+        cases = s.script("return [...document.querySelectorAll('#cas li')]"
+                         ".map((li) => [li.textContent, li.dataset.pressed, li.dataset.then]);")
+        self.assertEqual(len(cases), 6)
+        for name, pressed, then in cases:
+            self.open("/focus/" + name, "Cas " + name)
+            self.tab_to(pressed)
+            s.script("window.__pressed = document.activeElement;")
+            self.press_return(then)
+            if name == "reste":
+                self.assertTrue(s.script("return document.activeElement === window.__pressed;"), "the very element")
+
+    def test_a_modal_card_makes_the_page_behind_inert_and_tab_wraps_within_what_stays_live(self):
+        s = self.session
+        self.open("/modal", "Derrière")
+        self.tab_to("Ouvrir 0")
+        self.press_return("La carte")
+        live = ["Changer derrière", "Fermer", "Avis", "Ticket"]
+        self.assertEqual([self.key("Tab") for _ in range(12)], live * 3)
+        self.assertEqual([self.key("shift+Tab") for _ in range(12)], (live[-2::-1] + live[-1:]) * 3)
+        # The X server's presses and keys on the page behind reach nothing: the focus stays, the
+        # field takes no text, the button no click. A press on the notice then counts, after them.
+        behind = s.find("[data-changes]")
+        field = s.find("input[aria-label='Champ derrière']")
+        for element in (behind, field):
+            s.press_down(element)
+            s.press_up()
+        xdotool("type", "abc")
+        # From the ticket, not from the body: the presses left the focus where it was.
+        self.assertEqual(self.key("shift+Tab"), "Avis")
+        xdotool("key", "Return")
+        wait_for(lambda: s.text_of("[data-heard]") == "Entendu 2", what="the notice's click after the presses behind",
+                 seen=lambda: s.text_of("[data-heard]"))
+        self.assertEqual(s.property(field, "value"), "")
+        # An update of the page behind while the card shows: still inert.
+        self.assertEqual(self.key("Tab"), "Ticket")
+        self.assertEqual(self.key("Tab"), "Changer derrière")
+        xdotool("key", "Return")
+        wait_for(lambda: s.text_of("[data-changes]") == "Ouvrir 1", what="the page behind changed")
+        self.assertTrue(s.script("return !!document.querySelector('[data-changes]').closest('[inert]');"))
+        self.assertEqual(self.focused(), "Changer derrière")
+        self.assertEqual([self.key("Tab") for _ in range(4)], live[1:] + live[:1])
+        s.press_down(s.find("[data-changes]"))
+        s.press_up()
+        # Closed, the card hands the focus on and the page behind takes the keys again.
+        self.assertEqual(self.key("Tab"), "Fermer", "the press behind left the focus where it was")
+        self.press_return("Avis")
+        self.assertIsNone(s.script("return document.querySelector('[inert]');"))
+        self.assertEqual(self.key("shift+Tab"), "Ouvrir 1")
+        self.assertEqual(s.text_of("[data-heard]"), "Entendu 2")
+        xdotool("key", "Return")
+        wait_for(lambda: s.text_of("[data-heard]") == "Entendu 3", what="the page behind live again")
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
-// The headless driver does for the pupil what the page does: focus, Enter, disabled buttons, and
-// a gesture acting only on what the pupil was shown when it began (a press and its release, the
-// later clicks of a double click, a held key's repeats).
+// The headless driver does for the pupil what the page does: focus (kept, handed on, held by a
+// modal over an inert page), Enter, disabled buttons, and a gesture acting only on what the pupil
+// was shown when it began (a press and its release, the later clicks of a double click, a held
+// key's repeats).
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 
 #include "framework/runtime.h"
 #include "framework/testing/driver.h"
+#include "tests/framework/focus_pages.h"
 
 namespace vorla::framework {
 namespace {
@@ -56,16 +58,21 @@ std::string focused_label(const Driver& d) {
     return f ? f->attr("aria-label").value_or("?") : "none";
 }
 
-TEST(DriverTest, ANewlyShownAutofocusFieldTakesTheFocusAndAHiddenOrRemovedOneLosesIt) {
+// A click of no gesture (an assistive tool's): it moves no focus.
+void script_click(Driver& d, std::string_view text) {
+    d.fire(PageEvent{.kind = PageEvent::Kind::Click, .handler = d.find_text(text)->click_handler});
+}
+
+TEST(DriverTest, ANewlyShownAutofocusFieldTakesTheFocusAndAHiddenOneHandsItOn) {
     Driver d;
     d.mount(component(Screen));
     EXPECT_EQ(focused_label(d), "Votre réponse");
     d.input(d.find("input[aria-label=Votre réponse]"), "7");
     EXPECT_EQ(focused_label(d), "Votre réponse") << "a render keeps it";
-    d.click_text("cacher");
-    EXPECT_EQ(focused_label(d), "none");
-    d.click_text("cacher");
-    EXPECT_EQ(focused_label(d), "none") << "the same field shown again is not focused again";
+    script_click(d, "cacher");
+    EXPECT_EQ(focused_label(d), "Recherche") << "the next field after it";
+    script_click(d, "cacher");
+    EXPECT_EQ(focused_label(d), "Recherche") << "the same field shown again is not focused again";
     d.click_text("nouveau");
     EXPECT_EQ(focused_label(d), "Votre réponse") << "a new field is";
 }
@@ -259,6 +266,80 @@ TEST(DriverTest, AGestureActsOnlyOnWhatThePupilWasShownWhenItBegan) {
         EXPECT_EQ(sent, c.sent) << c.what;
         EXPECT_EQ(heard, c.expected) << c.what;
     }
+}
+
+// ---- The focus as the page keeps it ------------------------------------------------------------
+
+std::string name(const std::optional<testing::Found>& f) {
+    return f ? f->attr("aria-label").value_or(f->text) : "nothing";
+}
+
+std::optional<testing::Found> button_named(const Driver& d, std::string_view text) {
+    for (const testing::Found& b : d.find_all("button"))
+        if (b.text == text) return b;
+    return std::nullopt;
+}
+
+TEST(FocusTest, AControlThatStaysKeepsTheFocusAndOneThatGoesHandsItOnFromItsPlace) {
+    for (const focus_pages::FocusCase& c : focus_pages::focus_cases()) {
+        for (const std::size_t lag : {0u, 1u}) {
+            Driver d;
+            d.mount(component(focus_pages::Case, focus_pages::CaseProps{c.name}));
+            d.set_lag(lag);
+            const auto pressed = button_named(d, c.pressed);
+            ASSERT_TRUE(pressed) << c.name;
+            ASSERT_TRUE(d.press_key(*pressed)) << c.name;
+            // A page that has not shown the update yet keeps the focus where the key was pressed.
+            if (lag > 0) {
+                EXPECT_EQ(name(d.focused()), c.pressed) << c.name;
+            }
+            d.catch_up();
+            EXPECT_EQ(name(d.focused()), c.then) << c.name << " lag " << lag;
+            if (std::string_view(c.name) == "reste") {
+                EXPECT_EQ(d.focused()->node, pressed->node) << "the very element that had it";
+            }
+        }
+    }
+}
+
+TEST(FocusTest, AModalMakesThePageBehindInertAndTabWrapsWithinWhatStaysLive) {
+    Driver d;
+    d.mount(component(focus_pages::ModalPage));
+    EXPECT_EQ(name(d.tab()), "Lien derrière") << "without a modal Tab goes through the page";
+    ASSERT_TRUE(d.press_key(*d.find_text("Ouvrir 0")));
+    EXPECT_EQ(name(d.focused()), "La carte") << "the card takes the focus on its heading";
+    EXPECT_TRUE(d.has_text("Entendu 1"));
+    // Nothing behind takes a click, a key, an Enter or the focus; what stays above the card does.
+    EXPECT_FALSE(d.click(*d.find_text("Ouvrir 0")));
+    EXPECT_FALSE(d.press_key(*d.find_text("Lien derrière")));
+    EXPECT_FALSE(d.press_enter(d.find("input[aria-label=Champ derrière]")));
+    EXPECT_FALSE(d.focus(d.find("input[aria-label=Champ derrière]")));
+    EXPECT_EQ(name(d.focused()), "La carte");
+    EXPECT_TRUE(d.has_text("Entendu 1"));
+    EXPECT_TRUE(d.click(*d.find_text("Avis")));
+    EXPECT_TRUE(d.has_text("Entendu 2"));
+    EXPECT_EQ(name(d.focused()), "Avis");
+    // Tab and Shift+Tab wrap over the card and what stays above it, in the page's order.
+    ASSERT_TRUE(d.focus(*d.find_text("La carte")));
+    std::vector<std::string> forward, backward;
+    for (int i = 0; i < 9; ++i) forward.push_back(name(d.tab()));
+    EXPECT_EQ(forward, (std::vector<std::string>{"Changer derrière", "Fermer", "Avis", "Ticket", "Changer derrière",
+                                                 "Fermer", "Avis", "Ticket", "Changer derrière"}));
+    for (int i = 0; i < 5; ++i) backward.push_back(name(d.tab(true)));
+    EXPECT_EQ(backward, (std::vector<std::string>{"Ticket", "Avis", "Fermer", "Changer derrière", "Ticket"}));
+    // An update of the page behind while the card shows leaves it inert.
+    ASSERT_TRUE(d.press_key(*d.find_text("Changer derrière")));
+    EXPECT_TRUE(d.has_text("Ouvrir 1"));
+    EXPECT_EQ(name(d.focused()), "Changer derrière");
+    EXPECT_FALSE(d.click(*d.find_text("Ouvrir 1")));
+    EXPECT_FALSE(d.focus(*d.find_text("Lien derrière")));
+    // Closed, the card hands the focus on and the page is live again.
+    ASSERT_TRUE(d.press_key(*d.find_text("Fermer")));
+    EXPECT_FALSE(d.has_text("La carte"));
+    EXPECT_EQ(name(d.focused()), "Avis") << "the first control after the card's place";
+    EXPECT_TRUE(d.focus(*d.find_text("Lien derrière")));
+    EXPECT_TRUE(d.click(*d.find_text("Ouvrir 1")));
+    EXPECT_TRUE(d.has_text("Entendu 3"));
 }
 
 }  // namespace

@@ -102,5 +102,31 @@ TEST(PatchTest, AnInsertKeepsItsNameWhenAnotherOneAppearsBeforeItAndIsNotSentAga
     rt::world() = nullptr;
 }
 
+// A kept child that moves out of an element the update turns into something else, into a new
+// element after it: a question's row holding the "Je ne sais pas" button (with its icon) matched by
+// place with the next question's row of choices, the row coming again below. The page keeps the
+// child's elements, and the update applies.
+Node Kept() { return span({}, button({}, "gardé")); }
+Node Form() { return form({}, input({})); }
+
+Node Mover() {
+    auto moved = use_signal(false);
+    const auto step = [moved] { moved.set(!moved.peek()); };
+    return div({}, moved.read() ? div({}, text("choix")) : component(Form), div({}, span({}, component(Kept))),
+               button({.on_click = step}, "bouger"));
+}
+
+TEST(PatchTest, AKeptChildMovingOutOfAnElementThatGoesKeepsItsElements) {
+    Driver d;
+    d.mount(component(Mover));
+    for (int round = 0; round < 4; ++round) {
+        const auto before = d.find_text("gardé")->node;
+        d.click_text("bouger");
+        EXPECT_EQ(d.host().failures, 0u) << round;
+        EXPECT_EQ(d.page_html(), d.runtime().whole_page().patches.at(0).html) << round;
+        EXPECT_EQ(d.find_text("gardé")->node, before) << "the same element, round " << round;
+    }
+}
+
 }  // namespace
 }  // namespace vorla::framework

@@ -120,6 +120,38 @@ TEST_F(TestRunTest, ARunShowsOneQuestionAtATimeAndEndsOnItsBoard) {
     EXPECT_EQ(d.path(), "/classe/5e/maths");
 }
 
+// Each question takes the focus as it shows, whether the page is prompt or lags, and the board on
+// its heading, from which Tab reaches its first control.
+TEST(TestRunFocus, EachQuestionTakesTheFocusAndTheBoardOnItsHeading) {
+    for (const std::size_t lag : {0u, 2u}) {
+        SubjectHarness t;
+        t.load(t.files);
+        t.open("/classe/5e/maths");
+        const std::vector<TestQuestion> qs = t.subject_test_now("5e/maths");
+        t.d.set_lag(lag);
+        ASSERT_TRUE(t.d.press_key(*t.choice("Test de connaissances")));
+        t.d.catch_up();
+        for (std::size_t k = 0; k < qs.size(); ++k) {
+            const Question& q = qs[k].question;
+            EXPECT_EQ(t.focused(), q.multiple_choice ? std::to_string(k + 1) + " / 4" : "Votre réponse") << k << " " << lag;
+            if (q.multiple_choice) {
+                EXPECT_EQ(t.d.tab()->text, q.choices->front()) << "Tab reaches its first choice";
+                ASSERT_TRUE(t.d.press_key(*t.choice(k == 0 ? q.answer : q.choices->back())));
+            } else {
+                t.d.input(t.field(), k == 0 ? q.answer : "0");
+                t.d.catch_up();
+                ASSERT_TRUE(t.d.press_enter(t.field()));
+            }
+            t.d.catch_up();
+        }
+        ASSERT_TRUE(t.d.has_text("Résultat du test"));
+        EXPECT_EQ(t.focused(), "Mathématiques — toute la matière") << lag;
+        const auto next = t.d.tab();
+        ASSERT_TRUE(next) << lag;
+        EXPECT_EQ(next->node, t.d.find("button").node) << "the board's first control: " << t.focused();
+    }
+}
+
 TEST_F(TestRunTest, TypedAnswersAreTrimmedAndADecimalCommaIsRight) {
     load(files);
     // A clock whose test asks the scales lesson for a decimal answer.

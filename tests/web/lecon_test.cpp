@@ -8,6 +8,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -311,7 +312,7 @@ TEST_F(LeconTest, ReviewingKeepsTheQuestionAndItsCountsAndResumingShowsANewField
     EXPECT_TRUE(d.press_enter(field()));  // the page posts Enter; the screen takes nothing
     EXPECT_EQ(outcome(), "");
     d.click_text("Revoir la leçon");
-    EXPECT_EQ(focused(), "nothing");
+    EXPECT_EQ(focused(), "Reprendre les questions") << "the hidden question hands the focus to the banner";
     EXPECT_FALSE(hidden.peek());
     EXPECT_TRUE(d.has_text("Ta séance t'attend — question 1 sur " + std::to_string(series.size()) + "."));
     d.click_text("Reprendre les questions");
@@ -440,7 +441,7 @@ TEST_F(LeconTest, EveryButtonOfTheScreenActsOnceOnADoubleClick) {
     before = scrolls();
     double_click(*choice("Reprendre les questions"));
     EXPECT_EQ(scrolls(), before + 1);
-    EXPECT_EQ(focused(), "nothing") << "choice questions have no field";
+    EXPECT_EQ(focused(), "Question 1 / 2") << "a question with choices takes the focus on its heading";
     for (const Question& q : series) {
         d.click(*choice(q.answer));
         d.advance(900);
@@ -584,6 +585,77 @@ TEST_F(LeconTest, TheClockSetBackGivesOneSecond) {
     ASSERT_EQ(attempts("cm1/maths/lesson/M-04").size(), 1u);
     EXPECT_EQ(attempts("cm1/maths/lesson/M-04")[0].seconds, 1);
     EXPECT_TRUE(d.has_text("1 s"));
+}
+
+// ---- The keyboard's focus -----------------------------------------------------------------------
+
+TEST(LeconFocusTest, EachNewQuestionTakesTheFocusAndTheRecapHoldsItUntilItCloses) {
+    for (const std::size_t lag : {0u, 2u}) {
+        LessonHarness t;
+        t.load(t.files);
+        t.open("/classe/cm1/maths/lecon/M-01");
+        const Series series = t.series_now("cm1/maths", "Les tables");
+        t.d.set_lag(lag);
+        ASSERT_TRUE(t.d.press_key(*t.choice("Commencer la leçon")));
+        t.d.catch_up();
+        const std::string n = std::to_string(series.size());
+        for (std::size_t k = 0; k < series.size(); ++k) {
+            // Its heading line, from which Tab reaches the first choice.
+            EXPECT_EQ(t.focused(), "Question " + std::to_string(k + 1) + " / " + n) << lag;
+            ASSERT_TRUE(series[k].choices);
+            EXPECT_EQ(t.d.tab()->text, series[k].choices->front()) << lag;
+            ASSERT_TRUE(t.d.press_key(*t.choice(series[k].answer)));
+            t.d.advance(900);
+            t.d.catch_up();
+        }
+        ASSERT_TRUE(t.d.has_text("Leçon terminée"));
+        EXPECT_EQ(t.focused(), "Les tables") << "the recap's heading";
+        // Tab stays in the card and on the ticket above it; nothing behind takes a click or a key.
+        std::set<std::string> met;
+        for (const bool back : {false, true})
+            for (int i = 0; i < 12; ++i) {
+                t.d.tab(back);
+                met.insert(t.focused());
+            }
+        EXPECT_EQ(met, (std::set<std::string>{"Revoir la leçon", "Leçon suivante", "Demander à Ostrel"})) << lag;
+        const Found behind = t.d.find("a[href='/classe/cm1/maths/lecon/M-02']");
+        EXPECT_FALSE(t.d.click(behind));
+        EXPECT_FALSE(t.d.press_key(*t.choice("Commencer la leçon")));
+        EXPECT_TRUE(t.d.has_text("Leçon terminée"));
+        // Closed by "Revoir la leçon": the focus on the start card's button.
+        ASSERT_TRUE(t.d.press_key(t.d.find_all("div[role=dialog] button").front()));
+        t.d.catch_up();
+        EXPECT_FALSE(t.d.has_text("Leçon terminée"));
+        EXPECT_EQ(t.focused(), "Commencer la leçon") << lag;
+        EXPECT_EQ(t.d.path(), "/classe/cm1/maths/lecon/M-01");
+    }
+}
+
+TEST(LeconFocusTest, TheRecapsDarkButtonLeavesTheFocusOnTheNextScreensFirstControl) {
+    struct Case {
+        const char* lesson;
+        const char* title;
+        const char* lands;
+    };
+    for (const Case& c : std::vector<Case>{{"M-01", "Les tables", "/classe/cm1/maths/lecon/M-02"},
+                                           {"M-04", "Les longueurs", "/classe/cm1/maths"}}) {
+        LessonHarness t;
+        t.load(t.files);
+        t.open(std::string("/classe/cm1/maths/lecon/") + c.lesson);
+        const Series series = t.series_now("cm1/maths", c.title);
+        ASSERT_TRUE(t.d.press_key(*t.choice("Commencer la leçon")));
+        for (const Question& q : series) {
+            ASSERT_TRUE(t.d.press_key(*t.choice(q.answer)));
+            t.d.advance(900);
+        }
+        const std::size_t scrolls = t.scrolls();
+        ASSERT_TRUE(t.d.press_key(t.d.find_all("div[role=dialog] button").back()));
+        EXPECT_EQ(t.d.path(), c.lands);
+        EXPECT_GT(t.scrolls(), scrolls) << "the new screen at the top";
+        const Found first = t.d.find("a");  // the screen's first control: no button comes before it
+        ASSERT_TRUE(t.d.focused()) << c.lesson;
+        EXPECT_EQ(t.d.focused()->node, first.node) << c.lesson << ": " << t.focused();
+    }
 }
 
 // ---- Attempt lines and recap numbers ------------------------------------------------------------

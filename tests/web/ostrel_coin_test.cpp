@@ -378,6 +378,24 @@ TEST(OstrelTicket, OpensAndClosesAsThePupilSawIt) {
     });
 }
 
+TEST(OstrelTicket, OpenedTheDialogHasTheFocusInItsFieldAndClosedTheTicketHasIt) {
+    on_both_pages([](Coin& c) {
+        c.d.catch_up();
+        for (const bool by_ticket : {false, true}) {
+            ASSERT_TRUE(c.d.press_key(c.ticket()));
+            c.d.catch_up();
+            EXPECT_EQ(c.focused(), "Ta question à Ostrel");
+            c.type("Une aire ?");
+            c.d.catch_up();
+            EXPECT_EQ(c.focused(), "Ta question à Ostrel") << "typing keeps it";
+            ASSERT_TRUE(c.d.press_key(by_ticket ? c.ticket() : c.one("[role=dialog] button[aria-label=Fermer Ostrel]")));
+            c.d.catch_up();
+            EXPECT_FALSE(c.dialog_shown());
+            EXPECT_EQ(c.focused(), "Demander à Ostrel") << (by_ticket ? "closed by the ticket" : "closed by its button");
+        }
+    });
+}
+
 // ---- Sending ---------------------------------------------------------------------------------------
 
 // The page posts Enter in the field even while the send button is disabled, and a page that lags

@@ -207,6 +207,25 @@ TEST(RecitationOrders, EachOrderOfPassagesAndTheNotebookAfterEachStep) {
     }
 }
 
+TEST(RecitationFocus, EachPassageShownTakesTheFocusOnItsHeading) {
+    for (const std::size_t lag : {0u, 2u}) {
+        RecitationHarness t;
+        t.open("/classe/cm1/recitation/corbeau");
+        t.d.set_lag(lag);
+        EXPECT_EQ(t.focused(), "Passage 1 — Le fromage");
+        ASSERT_TRUE(t.d.press_key(t.know()));
+        t.d.catch_up();
+        EXPECT_EQ(t.focused(), "Passage 2 — La flatterie") << lag;
+        // Hidden and shown again, the passage keeps its heading: the focus stays on the button.
+        ASSERT_TRUE(t.d.press_key(*t.d.find_text("Je le cache")));
+        t.d.catch_up();
+        EXPECT_EQ(t.focused(), "Le revoir") << lag;
+        ASSERT_TRUE(t.d.press_key(t.d.find_all("main button[title]").back()));
+        t.d.catch_up();
+        EXPECT_EQ(t.focused(), "Passage 3 — La morale") << lag;
+    }
+}
+
 TEST_F(RecitationTest, HidingBlursThePassageAndAChipOrTheNextPassageShowsItAgain) {
     open("/classe/cm1/recitation/corbeau");
     const auto lines = [&] { return d.find("section div.text-lg"); };

@@ -120,10 +120,10 @@ struct ScreenHarness {
         return std::nullopt;
     }
     framework::testing::Found field() { return d.find("input[aria-label=Votre réponse]"); }
-    // The accessible name of what has the focus, as the page gives it.
+    // The accessible name of what has the focus (its aria-label, else its text), as the page gives it.
     std::string focused() {
         const auto f = d.focused();
-        return f ? f->attr("aria-label").value_or("?") : "nothing";
+        return f ? f->attr("aria-label").value_or(f->text) : "nothing";
     }
     // Two clicks that both reach the program before it runs again (a double click on a busy machine).
     void double_click(const framework::testing::Found& el) {

@@ -134,7 +134,8 @@ Node OstrelPanneau(const OstrelPanneauProps& props) {
     return div(
         {.cls = "fixed right-4 bottom-44 z-50 flex max-h-[min(30rem,70vh)] w-[min(22rem,calc(100vw-2rem))] flex-col "
                 "overflow-hidden rounded-2xl border bg-card shadow-2xl print:hidden",
-         .attrs = {{"role", "dialog"}, {"aria-label", "Ostrel"}}},
+         // Live above a modal card, as the ticket is.
+         .attrs = {{"role", "dialog"}, {"aria-label", "Ostrel"}, {"data-over-modal", ""}}},
         div({.cls = "flex items-center gap-3 bg-ostrel px-4 py-3 text-white"},
             img({.cls = "size-8 flex-none rounded-full bg-white/15 object-cover",
                  .attrs = {{"src", kAvatar}, {"alt", ""}}}),
@@ -149,18 +150,18 @@ Node OstrelPanneau(const OstrelPanneauProps& props) {
         // longer than a bubble breaks rather than widening it. A long conversation scrolls, so the
         // area takes the keyboard's focus (named for a screen reader) to be scrolled without a mouse;
         // its ring is drawn inside, as the dialog clips what overflows it.
-        div({.cls = "flex min-h-0 flex-1 flex-col-reverse overflow-y-auto px-4 py-3 focus-visible:outline-none "
-                    "focus-visible:ring-2 focus-visible:ring-inset focus-visible:ring-ostrel",
+        div({.cls = "focus-ring-inset flex min-h-0 flex-1 flex-col-reverse overflow-y-auto px-4 py-3",
              .attrs = {{"role", "region"}, {"aria-label", "Conversation avec Ostrel"}, {"tabindex", "0"}}},
             element("div", {.cls = "break-words"}, std::move(thread))),
         form({.cls = "flex items-center gap-2 border-t p-3",
               .on_submit = [panneau](const FormValues&) { panel_submit(panneau); }},
-             input({.cls = "min-w-0 flex-1 rounded-md border bg-background px-3 py-2 text-sm focus:outline-none "
-                           "focus:ring-2 focus:ring-ostrel",
+             // Opened, the dialog takes the focus in its field.
+             input({.cls = "min-w-0 flex-1 rounded-md border bg-background px-3 py-2 text-sm",
                     .attrs = {{"aria-label", "Ta question à Ostrel"},
                               {"placeholder", "Qu'est-ce que tu ne comprends pas ?"},
                               {"value", props.question},
-                              {"maxlength", "600"}},
+                              {"maxlength", "600"},
+                              {"autofocus", ""}},
                     .on_input = [panneau](const std::string& value) { panel_input(panneau, value); },
                     // The program empties the field when it takes the question, and otherwise shows
                     // what it heard from it: the page keeps what the pupil typed since.
@@ -208,10 +209,12 @@ Node OstrelCoin() {
     return fragment(
         {std::move(dialog),
          button({.cls = "ostrel-ticket-coin",
+                 // The ticket paints above a modal card's backdrop: it stays live there.
                  .attrs = {{"type", "button"},
                            {"aria-expanded", open ? "true" : "false"},
                            {"aria-label", label},
-                           {"title", label}},
+                           {"title", label},
+                           {"data-over-modal", ""}},
                  // A click on the ticket as the pupil saw it: a late second click on a ticket shown
                  // closed does not close the dialog the first one opened.
                  .on_click = [state, open] {

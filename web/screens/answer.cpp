@@ -41,8 +41,7 @@ framework::Node AnswerForm(const AnswerFormProps& props) {
     auto on_input = props.on_input;
     auto on_submit = props.on_submit;
     return form({.cls = "mt-8 flex justify-center gap-2", .on_submit = [on_submit](const FormValues&) { on_submit(); }},
-                input({.cls = "w-48 rounded-md border bg-background px-4 py-2 text-center text-lg tabular-nums "
-                              "focus:outline-none focus:ring-2 focus:ring-or",
+                input({.cls = "w-48 rounded-md border bg-background px-4 py-2 text-center text-lg tabular-nums",
                        .attrs = {{"type", "text"},
                                  {"aria-label", "Votre réponse"},
                                  {"inputmode", "numeric"},

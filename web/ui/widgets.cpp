@@ -21,6 +21,12 @@ Node ProgressBar(const ProgressBarProps& props) {
                         .attrs = {{"style", "width: " + format_number(percent) + "%"}}}));
 }
 
+Node FocusLine(const FocusLineProps& props) {
+    framework::Attrs attrs{.cls = props.cls};
+    if (props.take_focus) attrs.attrs = {{"tabindex", "-1"}, {"autofocus", ""}};
+    return framework::p(std::move(attrs), props.text);
+}
+
 Node Icon(const IconProps& props) {
     std::vector<Node> children;
     for (const IconDrawing& drawing : icon_drawings()) {

@@ -1,6 +1,7 @@
 #pragma once
 
-// The small widgets every screen uses: the progress bar and the line icons.
+// The small widgets every screen uses: the progress bar, the line icons, and the line that opens
+// what a screen shows anew.
 
 #include <cstdint>
 #include <optional>
@@ -29,6 +30,21 @@ framework::Node Icon(const IconProps& props);
 // The icon as a child of a screen's markup.
 inline framework::Node icon(std::string name, std::string cls) {
     return framework::component(Icon, IconProps{std::move(name), std::move(cls)});
+}
+
+struct FocusLineProps {
+    std::string text;
+    std::string cls;
+    bool take_focus = false;
+    bool operator==(const FocusLineProps&) const = default;
+};
+// A paragraph opening what a screen shows anew (a question, a passage). Taking the focus, it gets
+// the keyboard's focus from the page when it is shown, without a scroll; only the page's scripts
+// can give it (tabindex -1), so that Tab goes on to the first control after it and Enter acts on
+// nothing. Show it keyed by what it opens: each new one is a new element.
+framework::Node FocusLine(const FocusLineProps& props);
+inline framework::Node focus_line(std::string text, std::string cls, bool take_focus, std::string key) {
+    return framework::component(FocusLine, FocusLineProps{std::move(text), std::move(cls), take_focus}, std::move(key));
 }
 
 }  // namespace vorla

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/core.h"
+#include "framework/bridge.h"
 #include "framework/runtime.h"
 #include "web/ostrel/ostrel.h"
 #include "web/platform/desktop/desktop.h"
@@ -66,6 +67,9 @@ using Screen = PageState<LessonPhase, LessonContext>;
 
 using Step = LessonPhase::Step;
 
+// The start card's button, where the focus goes back once the recap is closed.
+constexpr const char* kStartButtonId = "depart-lecon";
+
 // ---- Handlers (bound to the phase they were rendered in; they read the latest render) ----------
 
 void start_session(const Screen& s, std::uint64_t serial) {
@@ -106,7 +110,9 @@ void finish_session(const Screen& s, std::uint64_t errors, std::int64_t seconds)
 }
 
 void close_recap(const Screen& s, std::uint64_t serial) {
-    if (s.still(serial)) s.enter(LessonPhase{});
+    if (!s.still(serial)) return;
+    s.enter(LessonPhase{});
+    framework::run_script(framework::bridge::focus_script(kStartButtonId));
 }
 
 void continue_after_recap(const Screen& s, std::uint64_t serial, const std::optional<std::string>& code) {
@@ -260,7 +266,8 @@ Node LeconPage(const LeconPageProps& props) {
                 start.push_back(p({.cls = "text-muted-foreground text-sm"},
                                   "Dix questions — les erreurs et le temps sont comptés, et terminer allume l'étoile."));
                 start.push_back(button(
-                    {.cls = "flex w-full items-center justify-center rounded-md bg-nuit px-4 py-3 font-semibold "
+                    {.id = kStartButtonId,
+                     .cls = "flex w-full items-center justify-center rounded-md bg-nuit px-4 py-3 font-semibold "
                             "text-white hover:bg-nuit-survol",
                      .attrs = {{"type", "button"}},
                      .on_click = [s, serial] { start_session(s, serial); }},

@@ -119,10 +119,14 @@ Node LessonSession(const LessonSessionProps& props) {
     const std::optional<VisuelContent> content = figure_from_json(figure);
 
     std::vector<Node> card;
+    // Each question shown anew (the next one, or the same after a review) takes the focus: its
+    // field, or with choices its heading line, from which Tab reaches the first choice.
+    const std::string shown_key = std::to_string(k) + "." + std::to_string(props.round);
     card.push_back(div({.cls = "flex items-center gap-4"},
-                       p({.cls = "flex-none font-semibold text-muted-foreground text-xs uppercase tracking-wider "
-                                 "tabular-nums"},
-                         "Question " + std::to_string(k + 1) + " / " + std::to_string(n)),
+                       focus_line("Question " + std::to_string(k + 1) + " / " + std::to_string(n),
+                                  "flex-none font-semibold text-muted-foreground text-xs uppercase tracking-wider "
+                                  "tabular-nums",
+                                  q.multiple_choice, shown_key),
                        div({.cls = "flex-1"}, component(ProgressBar, ProgressBarProps{k, n, "bg-border"}))));
     card.push_back(p({.cls = "mt-6 text-balance text-center font-heading font-bold text-2xl leading-snug sm:text-3xl"},
                      q.prompt));
@@ -162,7 +166,7 @@ Node LessonSession(const LessonSessionProps& props) {
                                     const std::string_view typed = platform::trim_white(input.peek());
                                     if (!typed.empty()) answer(std::string(typed));
                                 }},
-            std::to_string(k) + "." + std::to_string(props.round)));
+            shown_key));
     }
 
     const char* outcome_cls = "mt-6 min-h-6 text-center font-semibold text-sm";
@@ -212,7 +216,11 @@ Node LessonRecapCard(const LessonRecapCardProps& props) {
         div({.cls = "w-full max-w-md rounded-2xl border bg-card p-6 shadow-2xl",
              .attrs = {{"role", "dialog"}, {"aria-modal", "true"}, {"aria-label", "Leçon terminée"}}},
             p({.cls = "font-semibold text-or-sombre-survol text-xs uppercase tracking-widest"}, "Leçon terminée"),
-            h2({.cls = "mt-1 font-heading font-bold text-2xl leading-tight"}, r.title),
+            // The card takes the focus on its heading as it shows: a second Enter of the last
+            // answer meets no button.
+            h2({.cls = "mt-1 font-heading font-bold text-2xl leading-tight",
+                .attrs = {{"tabindex", "-1"}, {"autofocus", ""}}},
+               r.title),
             div({.cls = "mt-4 flex flex-col"},
                 component(RecapRow, RecapRowProps{"Temps passé", "sur cette leçon", recap_time_text(r.seconds)}),
                 component(RecapRow, RecapRowProps{"Erreurs traquées", "sur " + std::to_string(r.total) + " questions",

@@ -138,8 +138,9 @@ Node RecitationPage(const RecitationPageProps& props) {
         for (const std::string& line : passage.lines) lines.push_back(p({}, line));
         page.push_back(section(
             {.cls = "rounded-2xl border bg-card p-5 sm:p-8"},
-            p({.cls = "font-semibold text-muted-foreground text-sm"},
-              "Passage " + std::to_string(index + 1) + " — " + passage.title),
+            // Each passage shown takes the focus on its heading line.
+            focus_line("Passage " + std::to_string(index + 1) + " — " + passage.title,
+                       "font-semibold text-muted-foreground text-sm", true, std::to_string(index)),
             element("div",
                     {.cls = hidden ? "mt-4 flex flex-col gap-1.5 text-lg leading-relaxed blur-sm select-none"
                                    : "mt-4 flex flex-col gap-1.5 text-lg leading-relaxed"},

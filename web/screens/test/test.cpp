@@ -136,8 +136,9 @@ Node question_card(const Run& run, const KnowledgeTestPanelProps& props, std::ui
                      "text-white text-xs"},
              icon("GraduationCap", "size-3.5"), "Test"),
         p({.cls = "min-w-0 flex-1 truncate font-semibold text-sm"}, props.label),
-        p({.cls = "flex-none text-muted-foreground text-sm tabular-nums"},
-          std::to_string(k + 1) + " / " + std::to_string(n))));
+        // Each question takes the focus as it shows: its field, or with choices its counter.
+        focus_line(std::to_string(k + 1) + " / " + std::to_string(n), "flex-none text-muted-foreground text-sm tabular-nums",
+                   q.multiple_choice, std::to_string(k))));
     card.push_back(element("div", {.cls = "mt-3 flex gap-1", .attrs = {{"aria-hidden", "true"}}}, std::move(segments)));
     if (figure) card.push_back(div({.cls = "mt-6"}, component(Visuel, VisuelProps{*figure, std::nullopt})));
     card.push_back(p({.cls = figure ? "mt-4 text-center font-semibold text-nuit text-xl dark:text-ciel"
@@ -223,7 +224,11 @@ Node TestBoard(const TestBoardProps& props) {
     const auto on_close = props.on_close;
     std::vector<Node> card;
     card.push_back(p({.cls = "font-semibold text-muted-foreground text-xs uppercase tracking-widest"}, "Résultat du test"));
-    card.push_back(h2({.cls = "mt-1 font-heading font-bold text-2xl leading-tight"}, props.label));
+    // The board takes the focus on its heading as it shows: a second Enter of the last answer meets
+    // no button.
+    card.push_back(h2({.cls = "mt-1 font-heading font-bold text-2xl leading-tight",
+                       .attrs = {{"tabindex", "-1"}, {"autofocus", ""}}},
+                      props.label));
     card.push_back(p({.cls = "mt-4 flex items-baseline gap-2"},
                      span({.cls = "font-heading font-bold text-6xl text-[#6c5ce7] tabular-nums"}, format_int(props.note)),
                      span({.cls = "font-semibold text-muted-foreground text-xl"}, "/ 20")));
