@@ -138,6 +138,10 @@ class FullDiskTest(SmallDiskTest):
             "const a = document.querySelector('[role=alert]'); const r = a.getBoundingClientRect();"
             "return a.contains(document.elementFromPoint(r.x + r.width / 2, r.y + r.height / 2));"),
             "the notice lies above the recap's backdrop")
+        self.assertEqual(self.script(
+            "return [document.querySelector('[role=alert]').closest('[inert]') === null,"
+            "        byRole('link', 'Hall')[0].closest('[inert]') !== null];"), [True, True],
+            "the notice stays live while the recap makes the lesson behind it inert")
         self.settle_page()
         self.save_screenshot("carnet-disque-plein")
         self.assertEqual(self.file_bytes(), before, "the notebook file is never truncated nor emptied")
