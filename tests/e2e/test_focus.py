@@ -284,6 +284,8 @@ class KeyboardTest(ScreenTest):
         self.open_route("/classe/cm1")
         self.wait_role("heading", "Classe de CM1")
         self.ring("CE2", "classe-onglet", link=True)
+        # A subject's button fills its card, whose corners are rounded: the card does not clip it.
+        self.ring("Mathématiques 0/23 leçons", "classe-matiere")
         self.open_route("/classe/cp")
         self.wait_role("heading", "Classe de CP")
         self.ring("Les écoles", "classe-cp-ecoles", link=True)

@@ -191,7 +191,9 @@ Node SubjectMissions(const SubjectMissionsProps& props) {
 
     std::vector<Node> card;
     card.push_back(button(
-        {.cls = "flex w-full items-center gap-4 p-4 text-left hover:bg-muted/30",
+        // Rounded as the card, which does not clip it: the focus ring lies outside the button.
+        {.cls = open ? "flex w-full items-center gap-4 rounded-t-2xl p-4 text-left hover:bg-muted/30"
+                     : "flex w-full items-center gap-4 rounded-2xl p-4 text-left hover:bg-muted/30",
          .attrs = {{"type", "button"}, {"aria-expanded", open ? "true" : "false"}},
          .on_click = [expanded, open] { toggle_missions(expanded, open); }},
         span({.cls = total > 0 && done == total
@@ -225,7 +227,7 @@ Node SubjectMissions(const SubjectMissionsProps& props) {
                                          "Ouvrir les " + std::to_string(total) + " leçons", icon("ArrowRight", "size-3.5")));
         card.push_back(element("div", {.cls = "flex flex-col gap-4 border-t p-4"}, std::move(details)));
     }
-    return element("article", {.cls = "overflow-hidden rounded-2xl border bg-card shadow-sm"}, std::move(card));
+    return element("article", {.cls = "rounded-2xl border bg-card shadow-sm"}, std::move(card));
 }
 
 }  // namespace vorla
