@@ -233,10 +233,12 @@
   // inert ones are left to take() to refuse).
   const tabbables = () => Array.from(root().querySelectorAll(FOCUSABLE)).filter((el) => el.tabIndex >= 0);
   // Whether the element that has the focus can keep it: the page takes it back from a hidden,
-  // disabled or inert one only when it next renders.
-  const canKeep = (el) =>
+  // disabled or inert one only when it next renders. Only a change of its own attributes or of an
+  // ancestor's can hide it, and asking whether it shows makes the page work out its style there
+  // and then, ahead of the confirmation.
+  const canKeep = (el, restyled) =>
     el.isConnected && !el.matches(":disabled") && !el.closest("[inert]") &&
-    (el.checkVisibility ? el.checkVisibility({ visibilityProperty: true }) : el.getClientRects().length > 0);
+    (!restyled || (el.checkVisibility ? el.checkVisibility({ visibilityProperty: true }) : el.getClientRects().length > 0));
   // Gives el the focus without scrolling; false when it cannot take it.
   const take = (el) => {
     el.focus({ preventScroll: true });
@@ -442,6 +444,10 @@
   let wanted = new Set();
   let focused = null;
   let guardFocused = false;
+  // The focused element and its ancestors, and whether the update changed an attribute of one or
+  // moved one elsewhere.
+  let focusLine = new Map();
+  let focusRestyled = false;
   const soft = (a, b) =>
     a.nodeType === b.nodeType && keyOf(a) === null &&
     (a.nodeType !== ELEMENT || (a.tagName === b.tagName && a.getAttribute("type") === b.getAttribute("type")));
@@ -561,16 +567,25 @@
     isField(old) && (unconfirmed.has(old) || (old === focused && !nw.hasAttribute("data-force-value")));
   let inGuardedSelect = false;
 
+  // A changed attribute of the focused element or of an ancestor may hide it.
+  const setAttr = (el, name, value) => {
+    el.setAttribute(name, value);
+    if (focusLine.has(el)) focusRestyled = true;
+  };
+  const removeAttr = (el, name) => {
+    el.removeAttribute(name);
+    if (focusLine.has(el)) focusRestyled = true;
+  };
   // Attributes as the renderer wrote them, in its order (a new one would otherwise come last).
   function syncAttributes(old, nw, keep) {
-    for (const { name } of Array.from(old.attributes)) if (!keep(name) && !nw.hasAttribute(name)) old.removeAttribute(name);
+    for (const { name } of Array.from(old.attributes)) if (!keep(name) && !nw.hasAttribute(name)) removeAttr(old, name);
     const want = Array.from(nw.attributes), have = Array.from(old.attributes);
     let i = 0;
     for (; i < want.length && i < have.length && want[i].name === have[i].name; ++i)
-      if (!keep(want[i].name) && have[i].value !== want[i].value) old.setAttribute(want[i].name, want[i].value);
+      if (!keep(want[i].name) && have[i].value !== want[i].value) setAttr(old, want[i].name, want[i].value);
     if (i === want.length && i === have.length) return;
-    for (const { name } of have.slice(i)) if (!keep(name)) old.removeAttribute(name);
-    for (const { name, value } of want.slice(i)) if (!keep(name)) old.setAttribute(name, value);
+    for (const { name } of have.slice(i)) if (!keep(name)) removeAttr(old, name);
+    for (const { name, value } of want.slice(i)) if (!keep(name)) setAttr(old, name, value);
   }
 
   function morphElement(old, nw) {
@@ -652,6 +667,8 @@
         ? [focused.selectionStart, focused.selectionEnd, focused.selectionDirection]
         : null;
     guardFocused = false;
+    focusLine = new Map(place ? place.chain.map(([n]) => [n, n.parentNode]) : []);
+    focusRestyled = false;
     // The document may come with the first screen in it: before the first update, nothing the
     // page shows has been shown by an update.
     const autofocusBefore = new Set(applied === 0 ? [] : app.querySelectorAll("[autofocus]"));
@@ -679,7 +696,8 @@
       modal = syncModal();
       // Moving the focused field blurs it: the pupil keeps the focus and the caret. One that went
       // (or can take the focus no more) hands it on from the place it held.
-      if (place && canKeep(place.el)) {
+      for (const [n, parent] of focusLine) if (n.parentNode !== parent) focusRestyled = true;
+      if (place && canKeep(place.el, focusRestyled)) {
         if (document.activeElement !== place.el && take(place.el) && selection && guardFocused) {
           try {
             place.el.setSelectionRange(selection[0], selection[1], selection[2]);
