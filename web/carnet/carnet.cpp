@@ -194,7 +194,7 @@ CarnetDisk save_carnet(const CarnetCtx& ctx, std::chrono::milliseconds lock_wait
         Carnet added = added_since(memory, store.base);
         for (const Carnet& pulled : store.pulled) added = added_since(added, pulled);
         std::optional<Carnet> read;  // the notebook on disk
-        std::optional<Carnet> next;  // what the file then holds
+        std::optional<Carnet> next;  // what the file is given (the write may still fail)
         const platform::StateUpdate update = platform::update_state_file(
             *where.file,
             [&](const platform::StateSnapshot& now) -> std::optional<platform::StateWrite> {
@@ -218,13 +218,10 @@ CarnetDisk save_carnet(const CarnetCtx& ctx, std::chrono::milliseconds lock_wait
             },
             lock_wait);
         if (!store.base && read) {
-            // The history is read at last: the screens show it whole, whether it could be written
-            // or not, and what this window did is what it adds to it.
-            Carnet whole = *read;
-            append_added(whole, added);
-            for (const Carnet& pulled : store.pulled) merge_carnet(whole, pulled);
+            // The history is read at last: the screens show it whole (what the file is given, this
+            // window's work joined to it), whether it could be written or not.
             store.base = std::move(*read);
-            if (whole != memory) ctx.carnet.set(std::move(whole));
+            if (*next != memory) ctx.carnet.set(*next);
         }
         if (update.error) {
             platform::warn_state_failure(
@@ -248,8 +245,7 @@ bool save_current_carnet(const CarnetCtx& ctx) {
 
 bool carnet_unsaved(const CarnetCtx& ctx) {
     if (ctx.disk.peek() == CarnetDisk::Saved) return false;
-    const Carnet added = added_since(ctx.carnet.peek(), ctx.store->base);
-    return !added.done.empty() || !added.attempts.empty();
+    return added_since(ctx.carnet.peek(), ctx.store->base) != Carnet{};
 }
 
 bool carnet_may_close(const CarnetCtx& ctx) {
