@@ -23,7 +23,7 @@ Node ProgressBar(const ProgressBarProps& props) {
 
 Node FocusLine(const FocusLineProps& props) {
     framework::Attrs attrs{.cls = props.cls};
-    if (props.take_focus) attrs.attrs = {{"tabindex", "-1"}, {"autofocus", ""}};
+    if (props.take_focus) attrs.attrs = takes_focus_when_shown();
     return framework::p(std::move(attrs), props.text);
 }
 

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "framework/node.h"
 
@@ -32,16 +34,22 @@ inline framework::Node icon(std::string name, std::string cls) {
     return framework::component(Icon, IconProps{std::move(name), std::move(cls)});
 }
 
+// The attributes of an element that takes the keyboard's focus from the page as it is shown, without
+// a scroll: only the page's scripts can give it (tabindex -1), so that Tab goes on to the first
+// control after it and Enter acts on nothing.
+inline std::vector<std::pair<std::string, std::string>> takes_focus_when_shown() {
+    return {{"tabindex", "-1"}, {"autofocus", ""}};
+}
+
 struct FocusLineProps {
     std::string text;
     std::string cls;
     bool take_focus = false;
     bool operator==(const FocusLineProps&) const = default;
 };
-// A paragraph opening what a screen shows anew (a question, a passage). Taking the focus, it gets
-// the keyboard's focus from the page when it is shown, without a scroll; only the page's scripts
-// can give it (tabindex -1), so that Tab goes on to the first control after it and Enter acts on
-// nothing. Show it keyed by what it opens: each new one is a new element.
+// A paragraph opening what a screen shows anew (a question, a passage), which may take the focus
+// when it is shown (takes_focus_when_shown). Show it keyed by what it opens: each new one is a new
+// element.
 framework::Node FocusLine(const FocusLineProps& props);
 inline framework::Node focus_line(std::string text, std::string cls, bool take_focus, std::string key) {
     return framework::component(FocusLine, FocusLineProps{std::move(text), std::move(cls), take_focus}, std::move(key));

@@ -192,8 +192,8 @@ Node SubjectMissions(const SubjectMissionsProps& props) {
     std::vector<Node> card;
     card.push_back(button(
         // Rounded as the card, which does not clip it: the focus ring lies outside the button.
-        {.cls = open ? "flex w-full items-center gap-4 rounded-t-2xl p-4 text-left hover:bg-muted/30"
-                     : "flex w-full items-center gap-4 rounded-2xl p-4 text-left hover:bg-muted/30",
+        {.cls = std::string("flex w-full items-center gap-4 p-4 text-left hover:bg-muted/30 ") +
+                (open ? "rounded-t-2xl" : "rounded-2xl"),
          .attrs = {{"type", "button"}, {"aria-expanded", open ? "true" : "false"}},
          .on_click = [expanded, open] { toggle_missions(expanded, open); }},
         span({.cls = total > 0 && done == total

@@ -218,8 +218,7 @@ Node LessonRecapCard(const LessonRecapCardProps& props) {
             p({.cls = "font-semibold text-or-sombre-survol text-xs uppercase tracking-widest"}, "Leçon terminée"),
             // The card takes the focus on its heading as it shows: a second Enter of the last
             // answer meets no button.
-            h2({.cls = "mt-1 font-heading font-bold text-2xl leading-tight",
-                .attrs = {{"tabindex", "-1"}, {"autofocus", ""}}},
+            h2({.cls = "mt-1 font-heading font-bold text-2xl leading-tight", .attrs = takes_focus_when_shown()},
                r.title),
             div({.cls = "mt-4 flex flex-col"},
                 component(RecapRow, RecapRowProps{"Temps passé", "sur cette leçon", recap_time_text(r.seconds)}),

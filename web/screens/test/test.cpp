@@ -226,8 +226,7 @@ Node TestBoard(const TestBoardProps& props) {
     card.push_back(p({.cls = "font-semibold text-muted-foreground text-xs uppercase tracking-widest"}, "Résultat du test"));
     // The board takes the focus on its heading as it shows: a second Enter of the last answer meets
     // no button.
-    card.push_back(h2({.cls = "mt-1 font-heading font-bold text-2xl leading-tight",
-                       .attrs = {{"tabindex", "-1"}, {"autofocus", ""}}},
+    card.push_back(h2({.cls = "mt-1 font-heading font-bold text-2xl leading-tight", .attrs = takes_focus_when_shown()},
                       props.label));
     card.push_back(p({.cls = "mt-4 flex items-baseline gap-2"},
                      span({.cls = "font-heading font-bold text-6xl text-[#6c5ce7] tabular-nums"}, format_int(props.note)),
