@@ -232,11 +232,12 @@
   // Elements that Tab reaches, as the page shows them, in document order (disabled, hidden and
   // inert ones are left to take() to refuse).
   const tabbables = () => Array.from(root().querySelectorAll(FOCUSABLE)).filter((el) => el.tabIndex >= 0);
-  // Whether the element that has the focus can keep it: the page takes it back from a hidden,
-  // disabled or inert one only when it next renders. Only a change of its own attributes or of an
-  // ancestor's can hide it, and asking whether it shows makes the page work out its style there
-  // and then, ahead of the confirmation.
-  const canKeep = (el, restyled) =>
+  // Whether an element can hold the focus: on the page, neither disabled, inert nor hidden (the
+  // page takes the focus back from such a one only when it next renders). Whether it shows is asked
+  // only when it may have changed (restyled): asking makes the page work out its style there and
+  // then, ahead of the confirmation, and only a change of an element's attributes or of an
+  // ancestor's can hide it.
+  const canHold = (el, restyled) =>
     el.isConnected && !el.matches(":disabled") && !el.closest("[inert]") &&
     (!restyled || (el.checkVisibility ? el.checkVisibility({ visibilityProperty: true }) : el.getClientRects().length > 0));
   // Gives el the focus without scrolling; false when it cannot take it.
@@ -341,7 +342,7 @@
     const modal = modalShown();
     if (!modal) return;
     const roots = liveRoots(modal);
-    const live = tabbables().filter((el) => isLive(roots, el) && !el.closest("[inert]") && el.getClientRects().length > 0 && !el.disabled);
+    const live = tabbables().filter((el) => isLive(roots, el) && canHold(el, true));
     event.preventDefault();
     if (live.length === 0) return;
     const at = document.activeElement;
@@ -697,7 +698,7 @@
       // Moving the focused field blurs it: the pupil keeps the focus and the caret. One that went
       // (or can take the focus no more) hands it on from the place it held.
       for (const [n, parent] of focusLine) if (n.parentNode !== parent) focusRestyled = true;
-      if (place && canKeep(place.el, focusRestyled)) {
+      if (place && canHold(place.el, focusRestyled)) {
         if (document.activeElement !== place.el && take(place.el) && selection && guardFocused) {
           try {
             place.el.setSelectionRange(selection[0], selection[1], selection[2]);
