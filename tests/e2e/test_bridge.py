@@ -408,11 +408,7 @@ class FocusTest(BridgeFixture):
 
     def key(self, key):
         """One key of the X server; gives the focused element's name once the focus has moved."""
-        s = self.session
-        s.script("window.__before = document.activeElement;")
-        xdotool("key", key)
-        wait_for(lambda: s.script("return document.activeElement !== window.__before;"), what=f"the focus moved by {key}",
-                 seen=self.focused)
+        self.session.key_moving_focus(key, seen=self.focused)
         return self.focused()
 
     def tab_to(self, name):

@@ -250,21 +250,37 @@ class FolderOfMode0500Test(RightsTest):
         self.wait_notice(None)
 
 
-class EtatOfAnotherUserTest(RightsTest):
+class OfAnotherUserTest(RightsTest):
+    """The history on disk in a file, or behind a folder, that another user keeps (root, as after
+    one start of the program with sudo)."""
+
     needs_root = True
+
+    def owned(self):
+        """What another user keeps: the notebook file or a folder on the way to it."""
+        raise NotImplementedError
 
     def arrange(self):
         self.write_history()
-        os.chmod(self.etat(), 0o700)
+        os.chmod(self.owned(), 0o700 if os.path.isdir(self.owned()) else 0o600)
         self.history = self.file_bytes()
 
     def kept_by_root(self, path):
-        return path.startswith(self.etat())
+        return path == self.owned() or path.startswith(self.owned() + os.sep)
 
-    def test_a_state_folder_of_another_user_is_left_as_it_is(self):
+    def recite_under_the_notice(self):
+        """The protected notice from the start, and "Le Chat" recited under it."""
         self.wait_hall()
         self.wait_notice(PROTECTED)
         self.recite_the_cat()
+
+
+class EtatOfAnotherUserTest(OfAnotherUserTest):
+    def owned(self):
+        return self.etat()
+
+    def test_a_state_folder_of_another_user_is_left_as_it_is(self):
+        self.recite_under_the_notice()
         self.assertEqual(self.notice(), PROTECTED)
         self.settle_page()
         self.save_screenshot("carnet-protege")
@@ -273,24 +289,15 @@ class EtatOfAnotherUserTest(RightsTest):
         self.alive()
 
 
-class NotebookOfAnotherUserTest(RightsTest):
-    needs_root = True
-
-    def arrange(self):
-        self.write_history()
-        os.chmod(self.notebook_file(), 0o600)
-        self.history = self.file_bytes()
-
-    def kept_by_root(self, path):
-        return path == self.notebook_file()
+class NotebookOfAnotherUserTest(OfAnotherUserTest):
+    def owned(self):
+        return self.notebook_file()
 
     def rows(self):
         return [row for row in HISTORY_ROWS if row in self.page_text()]
 
     def test_a_notebook_of_another_user_is_kept_and_merged_once_it_can_be_read(self):
-        self.wait_hall()
-        self.wait_notice(PROTECTED)
-        self.recite_the_cat()
+        self.recite_under_the_notice()
         self.open_route(LESSON)
         self.wait_text("Aucune tentative pour l'instant.")
         self.assertEqual(self.notice(), PROTECTED)

@@ -59,10 +59,7 @@ class KeyboardTest(ScreenTest):
 
     def key(self, key):
         """One key of the X server; the focus once it has moved (it always does for Tab)."""
-        self.session.script("window.__before = document.activeElement;")
-        xdotool("key", key)
-        wait_for(lambda: self.session.script("return document.activeElement !== window.__before;"),
-                 what=f"the focus moved by {key}", seen=self.focus)
+        self.session.key_moving_focus(key, seen=self.focus)
         return self.focus()
 
     def tab_to(self, name, limit=80, **where):

@@ -268,6 +268,14 @@ class Session:
         """Alt+Left: the window's history back."""
         self.keys(("down", ALT), ("down", LEFT), ("up", LEFT), ("up", ALT))
 
+    def key_moving_focus(self, key, seen=None):
+        """One key of the X server, then the wait until the focus has moved (Tab always moves it);
+        seen tells what the page shows meanwhile, for the message of a wait that times out."""
+        self.script("window.__before = document.activeElement;")
+        xdotool("key", key)
+        wait_for(lambda: self.script("return document.activeElement !== window.__before;"),
+                 what=f"the focus moved by {key}", seen=seen)
+
     def keys(self, *steps):
         """One keyboard action sequence: ("down", key) and ("up", key) steps."""
         actions = [{"type": "key" + kind.capitalize(), "value": key} for kind, key in steps]
