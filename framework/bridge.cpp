@@ -95,6 +95,9 @@ std::string apply_script(const PageUpdate& update, std::uint64_t seen) {
     out += std::to_string(update.generation);
     out += ",base:";
     out += std::to_string(update.base);
+    out += ",screen:";
+    out += std::to_string(update.screen);
+    out += update.returned ? ",returned:true" : ",returned:false";
     out += update.whole ? ",whole:true,patches:[" : ",whole:false,patches:[";
     for (std::size_t i = 0; i < update.patches.size(); ++i) {
         if (i) out += ',';
@@ -147,6 +150,9 @@ std::optional<std::string> focus_script_target(std::string_view script) {
     if (script.find_first_of("\\\"") != std::string_view::npos) return std::nullopt;
     return std::string(script);
 }
+
+std::string_view heading_script() { return "window.__vorla.heading();"; }
+std::string_view scroll_to_top_script() { return "window.scrollTo(0, 0);"; }
 
 std::optional<std::uint64_t> message_number(double seq) {
     // Page numbers are exact doubles up to 2^53; NaN fails every comparison.

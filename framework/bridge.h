@@ -32,6 +32,12 @@ std::string apply_script(const PageUpdate& update, std::uint64_t seen);
 std::string focus_script(std::string_view id);
 std::optional<std::string> focus_script_target(std::string_view script);
 
+// The script that gives the focus to the page's main heading (its first h1), scrolling it into view
+// where it lies out of the window: for a screen that changes its whole layout in place.
+std::string_view heading_script();
+// The script that scrolls the page to its top.
+std::string_view scroll_to_top_script();
+
 // The number a page message carries, when it is one the page script can have given (a whole
 // number from 1 up); anything else tells nothing of what the page has sent.
 std::optional<std::uint64_t> message_number(double seq);

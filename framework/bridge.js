@@ -13,6 +13,11 @@
 // component's range, never to the body; a newly shown [autofocus] element takes it. While a modal
 // ([aria-modal=true]) shows, the rest of the page is inert but for what is marked to stay above
 // it ([data-over-modal]), and Tab wraps within what is live.
+//
+// Between two screens, as a browser does between two documents: an update that shows another
+// screen of the history opens it at its top, the focus on its main heading (a second Enter then
+// acts on nothing), and a screen the pupil comes back to gets the scroll and the focused control it
+// was left with.
 (() => {
   "use strict";
   let sequence = 0;
@@ -198,6 +203,14 @@
       post({ kind: "back" });
       return;
     }
+    if (event.key === "Escape" && !event.repeat && !event.altKey && !event.ctrlKey && !event.metaKey) {
+      const control = escapeControl(elementOf(event.target));
+      if (control) {
+        event.preventDefault();
+        control.click();
+      }
+      return;
+    }
     const el = elementOf(event.target);
     if ((event.key === "Enter" || event.key === " ") && el && !event.isComposing) {
       if (event.repeat) {
@@ -225,6 +238,16 @@
     // Space acts in the default action of its release: the gesture ends after it.
     if (g && g.key === event.code) setTimeout(() => gesture === g && (gesture = null));
   });
+
+  // Escape in a dialog of the program acts as the control it names for it ([data-escape]), as
+  // that control's click; a dialog that names none (a modal card closed only by its buttons)
+  // keeps Escape from doing anything.
+  const escapeControl = (el) => {
+    const dialog = el && el.closest('[role="dialog"]');
+    if (!dialog || rawAround(dialog) || !root().contains(dialog)) return null;
+    return Array.from(dialog.querySelectorAll("[data-escape]")).find(
+      (c) => !rawAround(c) && c.closest('[role="dialog"]') === dialog) ?? null;
+  };
 
   // --- focus and the modal -------------------------------------------------------------------
 
@@ -353,6 +376,80 @@
     else if (event.shiftKey) to = [...live].reverse().find((el) => follows(el, at)) ?? live[live.length - 1];
     else to = live.find((el) => follows(at, el)) ?? live[0];
     to.focus();
+  };
+
+  // --- between two screens ------------------------------------------------------------------
+
+  const ofProgram = (selector) => Array.from(root().querySelectorAll(selector)).filter((el) => !rawAround(el));
+  // The screen's main heading: its first h1 (a lesson sheet's own headings are content).
+  const heading = () => ofProgram("h1")[0] ?? null;
+  // A screen is whole once nothing of it is still filling (content or cards on their way).
+  const filling = () => ofProgram('[aria-busy="true"]').length > 0;
+  const unfocused = () => !document.activeElement || document.activeElement === document.body;
+  // What finds a control again on a screen rendered anew: its id, else its link's target (and
+  // which of the links to that target it is).
+  const linksTo = (href) => ofProgram("a[href]").filter((a) => a.getAttribute("href") === href);
+  const identityOf = (el) => {
+    if (unfocused() || !root().contains(el) || rawAround(el)) return null;
+    if (el.id) return { id: el.id };
+    const link = el.closest("a[href]");
+    if (!link || rawAround(link)) return null;
+    const href = link.getAttribute("href");
+    return { href, nth: linksTo(href).indexOf(link) };
+  };
+  const foundBy = (identity) => {
+    if (identity.id !== undefined) return ofProgram(`#${CSS.escape(identity.id)}`)[0];
+    const links = linksTo(identity.href);
+    return links[identity.nth] ?? links[0];
+  };
+  // Gives the heading the focus; `reveal` scrolls it into view where it lies out of the window.
+  const focusHeading = (reveal) => {
+    const h = heading();
+    if (!h || !take(h)) return false;
+    const r = h.getBoundingClientRect();
+    if (reveal && (r.top < 0 || r.bottom > window.innerHeight)) h.scrollIntoView({ block: "nearest" });
+    return true;
+  };
+
+  let shownScreen = 0;
+  // How each screen was left: its scroll and what had the focus (by identity). Screens the pupil
+  // left long ago go first.
+  const left = new Map();
+  const LEFT_KEPT = 500;
+  // The screen being arrived at while it is not settled: {back (how it was left, when
+  // returned to), moved (the pupil scrolled or pressed something since)}.
+  let arriving = null;
+  for (const type of ["wheel", "mousedown", "touchstart", "keydown"])
+    document.addEventListener(type, () => arriving && (arriving.moved = true), { capture: true, passive: true });
+
+  const arrive = (screen, back) => {
+    shownScreen = screen;
+    arriving = { back, moved: false };
+    // Painted at its top from its first frame, or at the place it was left at.
+    window.scrollTo(0, back ? back.y : 0);
+  };
+  // Settles the screen arrived at, once it can: a new one once its heading shows, one returned to
+  // once it is whole. Neither takes the focus from what the screen gave it as it showed (a question
+  // or a passage to act on, [autofocus]) or from where the pupil moved it meanwhile.
+  const settle = () => {
+    const a = arriving;
+    if (!a) return;
+    if (!a.back) {
+      if (!heading()) return;
+      arriving = null;
+      if (unfocused()) focusHeading(false);
+      return;
+    }
+    if (filling()) {
+      if (!a.moved) window.scrollTo(0, a.back.y);
+      return;
+    }
+    arriving = null;
+    if (!a.moved) window.scrollTo(0, a.back.y);
+    // What the pupil came through may not be on the screen as it comes back (a card shown closed
+    // again): the heading then.
+    const control = a.back.focus ? foundBy(a.back.focus) : null;
+    if (unfocused() && !(control && canHold(control, true) && take(control))) focusHeading(false);
   };
 
   // --- the morph ----------------------------------------------------------------------------
@@ -673,6 +770,9 @@
     // The document may come with the first screen in it: before the first update, nothing the
     // page shows has been shown by an update.
     const autofocusBefore = new Set(applied === 0 ? [] : app.querySelectorAll("[autofocus]"));
+    // Another screen: how this one is left, kept once the update is applied.
+    const arrival = update.screen !== shownScreen;
+    const leaving = arrival && shownScreen !== 0 ? { y: window.scrollY, focus: identityOf(document.activeElement) } : null;
     let done = false, modal = null;
     try {
       if (update.whole) boundaries.clear();
@@ -698,7 +798,10 @@
       // Moving the focused field blurs it: the pupil keeps the focus and the caret. One that went
       // (or can take the focus no more) hands it on from the place it held.
       for (const [n, parent] of focusLine) if (n.parentNode !== parent) focusRestyled = true;
-      if (place && canHold(place.el, focusRestyled)) {
+      if (done && arrival) {
+        // The control that led here is not the new screen's: the screen says where the focus goes.
+        if (!unfocused()) document.activeElement.blur();
+      } else if (place && canHold(place.el, focusRestyled)) {
         if (document.activeElement !== place.el && take(place.el) && selection && guardFocused) {
           try {
             place.el.setSelectionRange(selection[0], selection[1], selection[2]);
@@ -713,9 +816,16 @@
     }
     if (!done) return;
     applied = update.generation;
+    if (leaving) {
+      left.delete(shownScreen);
+      left.set(shownScreen, leaving);
+      if (left.size > LEFT_KEPT) left.delete(left.keys().next().value);
+    }
     // A field scrolls into view as it takes the focus; a heading leaves the page where it is.
     const fresh = Array.from(app.querySelectorAll("[autofocus]")).find((el) => !autofocusBefore.has(el) && !rawAround(el));
     if (fresh) fresh.focus(isField(fresh) ? {} : { preventScroll: true });
+    if (arrival) arrive(update.screen, update.returned ? left.get(update.screen) ?? null : null);
+    settle();
     // A modal holds the focus.
     if (modal && !isLive(liveRoots(modal), document.activeElement)) tabbables().find((el) => modal.contains(el) && take(el));
     post({ kind: "applied", generation: update.generation });
@@ -746,6 +856,6 @@
     { once: true });
   document.body.appendChild(spent);
 
-  window.__vorla = { apply, focus: focusOn };
+  window.__vorla = { apply, focus: focusOn, heading: () => focusHeading(true) };
   post({ kind: "ready" });
 })();

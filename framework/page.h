@@ -38,6 +38,11 @@ struct Patch {
 //  - An input, textarea or select carrying data-force-value had its value changed by the program
 //    on purpose: the host overwrites it even while it has the focus, though never over input that
 //    the program has not heard yet.
+//  - screen, returned: the history's screen that the update shows (History::screen), and whether
+//    the pupil came back to it. An update that shows another screen than the page showed opens it
+//    at its top with the focus on its main heading (its first h1, tabindex -1), or, returned to,
+//    brings back the scroll and the focused control it was left with; a screen that is still
+//    filling ([aria-busy=true]) gets that once it is whole.
 //  - scripts: run by the host after the page was patched, in order.
 //  - The host keeps the keyboard's focus as framework.h says (a removed focused element hands it
 //    on, a newly shown [autofocus] element takes it, [aria-modal=true] makes the rest inert but for
@@ -46,6 +51,8 @@ struct PageUpdate {
     std::uint64_t generation = 0;
     std::uint64_t base = 0;
     bool whole = false;
+    std::uint64_t screen = 0;
+    bool returned = false;
     std::vector<Patch> patches{};
     std::vector<RawInsert> raw{};
     std::vector<std::string> scripts{};

@@ -1,8 +1,13 @@
 #pragma once
 
 // In-memory history and links. Paths are texts; typed routes are the program's business.
+//
+// Each entry shows a screen, numbered: a push or a replace makes a new one, Back returns to the one
+// the entry showed. The page opens a new screen at its top with the focus on its heading, and
+// brings a screen returned to back as it was left (PageUpdate::screen).
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,16 +25,24 @@ public:
     const std::string& peek_path() const { return path_.peek(); }
     // Adds an entry after the current one, dropping those ahead; nothing when path is the current one.
     void push(std::string path);
+    // A new screen in place of the current entry; nothing when path is the current one.
     void replace(std::string path);
     // False at the first entry.
     bool back();
     const std::vector<std::string>& entries() const { return entries_; }
     std::size_t index() const { return index_; }
+    // The number of the screen the current entry shows (never given to another), and whether the
+    // pupil came back to it.
+    std::uint64_t screen() const { return screens_[index_]; }
+    bool returned() const { return returned_; }
 
 private:
     Signal<std::string> path_;
     std::vector<std::string> entries_;
+    std::vector<std::uint64_t> screens_;
     std::size_t index_ = 0;
+    std::uint64_t next_screen_ = 2;
+    bool returned_ = false;
 };
 
 // A handle on the history, cheap to copy into handlers and tasks.

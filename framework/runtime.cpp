@@ -521,6 +521,8 @@ void Runtime::send() {
         if (u.patches.empty() && !link_.has_scripts()) return;
     }
     sent_cycle_ = cycle_;
+    u.screen = history_.screen();
+    u.returned = history_.returned();
     link_.send(std::move(u));
 }
 

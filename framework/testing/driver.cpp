@@ -225,9 +225,12 @@ void HeadlessHost::apply_front() {
     const bool ok = page.apply(u);
     if (ok) {
         scripts.insert(scripts.end(), u.scripts.begin(), u.scripts.end());
-        // The scripts that move the focus, as the page runs them after the update.
-        for (const std::string& script : u.scripts)
+        // The scripts that move the focus or the scroll, as the page runs them after the update.
+        for (const std::string& script : u.scripts) {
             if (const auto id = bridge::focus_script_target(script)) page.focus_id(*id);
+            else if (script == bridge::heading_script()) page.focus_heading();
+            else if (script == bridge::scroll_to_top_script()) page.scroll_to(0);
+        }
     } else {
         ++failures;
     }
@@ -311,11 +314,35 @@ std::optional<Found> Driver::focused() const {
     return std::nullopt;
 }
 
-bool Driver::focus(const Found& el) { return host_.page.focus(el.node); }
+bool Driver::focus(const Found& el) {
+    host_.page.pupil_acts();
+    return host_.page.focus(el.node);
+}
 
 std::optional<Found> Driver::tab(bool back) {
+    host_.page.pupil_acts();
     host_.page.tab(back);
     return focused();
+}
+
+void Driver::scroll(double y) {
+    host_.page.pupil_acts();
+    host_.page.scroll_to(y);
+}
+
+bool Driver::press_escape(const Found& el) {
+    host_.page.pupil_acts();
+    if (!host_.page.key_focus(el.node)) return false;
+    // The dialog around the focus, and the control it names for Escape.
+    const PageNode* dialog = el.node;
+    while (dialog && dialog->attr("role") != "dialog") dialog = dialog->parent;
+    if (!dialog) return false;
+    for (const Found& control : find_all("[data-escape]")) {
+        const PageNode* around = control.node;
+        while (around && around->attr("role") != "dialog") around = around->parent;
+        if (around == dialog) return click(control, 0);
+    }
+    return false;
 }
 
 bool Driver::reachable(const Found& el) const { return !el.node || host_.page.live(el.node); }
@@ -331,6 +358,7 @@ bool Driver::click(const Found& el, int detail) {
 }
 
 bool Driver::press(const Found& el) {
+    host_.page.pupil_acts();
     if (el.disabled || !reachable(el)) return false;
     host_.page.press_focus(el.node);
     host_.begin(el, false);
@@ -346,6 +374,7 @@ bool Driver::release(const Found& under) {
 }
 
 bool Driver::press_key(const Found& el, bool repeat) {
+    host_.page.pupil_acts();
     // The key goes to the focused element: the pupil has moved the focus there.
     if (repeat || el.disabled || !host_.page.key_focus(el.node)) return false;
     host_.begin(el, true);
@@ -372,6 +401,7 @@ bool Driver::click_text(std::string_view t) {
 }
 
 bool Driver::press_enter(const Found& field, bool repeat) {
+    host_.page.pupil_acts();
     if (repeat || !text_like(field) || field.submit_handler.empty() || !reachable(field)) return false;
     FormValues form = field.form;
     for (const Snap& s : snapshot(host_.page)) {

@@ -123,6 +123,13 @@ public:
     // unchanged); Tab or Shift+Tab (back) from where the focus is, as the page moves it.
     bool focus(const Found& el);
     std::optional<Found> tab(bool back = false);
+    // The pupil scrolls the page to y (the model has no layout: any place is one), and where the
+    // page is scrolled.
+    void scroll(double y);
+    double scroll_y() const { return host_.page.scroll_y(); }
+    // Escape on el, which takes the focus first: in a dialog, the control it names for Escape
+    // ([data-escape]) is activated as by a key; false when there is none.
+    bool press_escape(const Found& el);
 
     // Each fires the event the page would send, then runs the loop until idle.
     // A click inside a link follows it (with the link's own click handler, if any), else reaches

@@ -523,6 +523,9 @@ bool PageModel::patch(const Patch& p, Morph& m) {
 
 bool PageModel::apply(const PageUpdate& update) {
     if (!update.whole && update.base != applied_) return false;
+    const bool arrival = update.screen != shown_screen_;
+    std::optional<Left> leaving;
+    if (arrival && shown_screen_ != 0) leaving = Left{scroll_y_, identity_of(focus_)};
     // Where the focus is: a point before the focused element and before each element around it.
     std::vector<std::pair<const PageNode*, std::unique_ptr<Point>>> place;
     for (const PageNode* n = focus_; n && n != root_.get() && n->parent; n = n->parent) {
@@ -558,7 +561,10 @@ bool PageModel::apply(const PageUpdate& update) {
     points_.clear();
     // The focused element keeps the focus while it can take it; one that went hands it on from the
     // place it held (the point before the outermost element around it that went).
-    if (focus_ && !can_focus(focus_)) {
+    if (ok && arrival) {
+        // The control that led here is not the new screen's: the screen says where the focus goes.
+        focus_ = nullptr;
+    } else if (focus_ && !can_focus(focus_)) {
         std::size_t i = 0;
         while (i < place.size() && !on_page(place[i].first)) ++i;
         const Point at = *place[i == place.size() ? place.size() - 1 : i == 0 ? 0 : i - 1].second;
@@ -569,17 +575,95 @@ bool PageModel::apply(const PageUpdate& update) {
         applied_ = update.generation;
         std::vector<const PageNode*> all;
         elements_of(*root_, all);
+        if (leaving) left_[shown_screen_] = *leaving;
         for (const PageNode* n : all)
             if (n->attr("autofocus") && !autofocus_before.contains(n)) {
                 focus(n);
                 break;
             }
+        if (arrival) {
+            shown_screen_ = update.screen;
+            arriving_ = Arriving{};
+            if (update.returned)
+                if (const auto it = left_.find(update.screen); it != left_.end()) arriving_->back = it->second;
+            scroll_y_ = arriving_->back ? arriving_->back->y : 0;
+        }
+        settle();
         // A modal holds the focus.
         if (modal() && !(focus_ && in_live_root(focus_)))
             for (const PageNode* n : all)
                 if (inside(n, modal()) && tab_index(*n) >= 0 && focus(n)) break;
     }
     return ok;
+}
+
+std::vector<const PageNode*> PageModel::links_to(const std::string& href) const {
+    std::vector<const PageNode*> all, out;
+    elements_of(*root_, all);
+    for (const PageNode* n : all)
+        if (n->tag == "a" && n->attr("href") == href) out.push_back(n);
+    return out;
+}
+
+std::optional<PageModel::Identity> PageModel::identity_of(const PageNode* node) const {
+    if (!node || !on_page(node)) return std::nullopt;
+    if (const auto id = node->attr("id"); id && !id->empty()) return Identity{true, *id, 0};
+    for (const PageNode* n = node; n && n != root_.get(); n = n->parent) {
+        if (n->tag != "a" || !n->attr("href")) continue;
+        const std::string href = *n->attr("href");
+        const auto links = links_to(href);
+        return Identity{false, href, static_cast<std::size_t>(std::find(links.begin(), links.end(), n) - links.begin())};
+    }
+    return std::nullopt;
+}
+
+const PageNode* PageModel::found_by(const Identity& identity) const {
+    if (identity.by_id) {
+        std::vector<const PageNode*> all;
+        elements_of(*root_, all);
+        for (const PageNode* n : all)
+            if (n->attr("id") == identity.value) return n;
+        return nullptr;
+    }
+    const auto links = links_to(identity.value);
+    if (links.empty()) return nullptr;
+    return identity.nth < links.size() ? links[identity.nth] : links.front();
+}
+
+const PageNode* PageModel::heading() const {
+    std::vector<const PageNode*> all;
+    elements_of(*root_, all);
+    for (const PageNode* n : all)
+        if (n->tag == "h1") return n;
+    return nullptr;
+}
+
+bool PageModel::filling() const {
+    std::vector<const PageNode*> all;
+    elements_of(*root_, all);
+    return std::any_of(all.begin(), all.end(), [](const PageNode* n) { return n->attr("aria-busy") == "true"; });
+}
+
+bool PageModel::focus_heading() { return focus(heading()); }
+
+void PageModel::settle() {
+    if (!arriving_) return;
+    const Arriving a = *arriving_;
+    if (!a.back) {
+        if (!heading()) return;
+        arriving_.reset();
+        if (!focus_) focus_heading();
+        return;
+    }
+    if (filling()) {
+        if (!a.moved) scroll_y_ = a.back->y;
+        return;
+    }
+    arriving_.reset();
+    if (!a.moved) scroll_y_ = a.back->y;
+    // What the pupil came through may not be on the screen as it comes back: the heading then.
+    const PageNode* control = a.back->focus ? found_by(*a.back->focus) : nullptr;
+    if (!focus_ && !(control && focus(control))) focus_heading();
 }
 
 bool PageModel::on_page(const PageNode* node) const {

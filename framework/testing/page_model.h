@@ -10,7 +10,9 @@
 // component's range (else the last one before it there, then the same in each range around it);
 // a newly shown [autofocus] element takes it; while a modal ([aria-modal=true]) shows, everything
 // but the modal and what is marked [data-over-modal] is inert, Tab wraps within what is live, and
-// the modal holds the focus.
+// the modal holds the focus. Between two screens it does as the page does (bridge.js): a new one
+// opens at its top with the focus on its heading, one returned to gets its scroll and focused
+// control back once it is whole.
 
 #include <cstdint>
 #include <map>
@@ -79,6 +81,18 @@ public:
     // Whether node is on the page and shown (neither it nor an element around it is hidden).
     bool shown(const PageNode* node) const;
 
+    // ---- the scroll and the screens ----
+    // Where the window's top lies in the page. The model has no layout: the scroll is what the
+    // pupil, the scripts and the page's rule between screens set.
+    double scroll_y() const { return scroll_y_; }
+    void scroll_to(double y) { scroll_y_ = y; }
+    // The pupil scrolls, presses a key or a pointer: a screen still settling keeps the place.
+    void pupil_acts() {
+        if (arriving_) arriving_->moved = true;
+    }
+    // The main heading (the first h1) takes the focus, if it can.
+    bool focus_heading();
+
 private:
     friend struct Morph;
     struct Point {
@@ -95,8 +109,34 @@ private:
     void insert_child(PageNode* parent, std::size_t at, std::unique_ptr<PageNode> node);
     std::unique_ptr<PageNode> remove_child(PageNode* parent, std::size_t at);
 
+    // What finds a control again on a screen rendered anew: its id, else its link's target (and
+    // which of the links to that target it is).
+    struct Identity {
+        bool by_id = false;
+        std::string value;
+        std::size_t nth = 0;
+    };
+    std::vector<const PageNode*> links_to(const std::string& href) const;
+    struct Left {
+        double y = 0;
+        std::optional<Identity> focus;
+    };
+    struct Arriving {
+        std::optional<Left> back;  // how it was left, when returned to
+        bool moved = false;
+    };
+    std::optional<Identity> identity_of(const PageNode* node) const;
+    const PageNode* found_by(const Identity& identity) const;
+    const PageNode* heading() const;
+    bool filling() const;
+    void settle();
+
     std::unique_ptr<PageNode> root_;
     std::uint64_t applied_ = 0;
+    double scroll_y_ = 0;
+    std::uint64_t shown_screen_ = 0;
+    std::map<std::uint64_t, Left> left_;
+    std::optional<Arriving> arriving_;
     const PageNode* focus_ = nullptr;
     std::vector<Point*> points_;                        // live during an update
     // What updates dropped, kept while the model lives: an element found before is never another.

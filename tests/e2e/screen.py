@@ -44,6 +44,16 @@ const byRole = (role, name, within) =>
   [...(within || document).querySelectorAll(roles[role])].filter((e) => name === null || nameOf(e) === name);
 """
 
+# What has the focus: its accessible name and tag, whether it is a link or in a link, the dialog
+# around it (its name) and whether it lies in what stays live above a modal card; None on the body.
+_FOCUS = """
+const e = document.activeElement;
+if (!e || e === document.body || !document.getElementById('app').contains(e)) return null;
+const dialog = e.closest('[role=dialog]');
+return {name: nameOf(e), tag: e.tagName.toLowerCase(), link: !!e.closest('a[href]'),
+        dialog: dialog ? dialog.getAttribute('aria-label') : null, over: !!e.closest('[data-over-modal]')};
+"""
+
 
 class ScreenTest(ProgramTest):
     """A program test that reads the screens as a pupil does."""
@@ -55,6 +65,30 @@ class ScreenTest(ProgramTest):
         self.session.wait_find("#app")
         self.session.script("const a = document.createElement('a'); a.href = arguments[0];"
                             "document.body.append(a); a.click(); a.remove();", path)
+
+    # ---- keys and the focus ------------------------------------------------------------------
+
+    def focus_info(self):
+        """What has the focus (_FOCUS), or None on the body."""
+        return self.script(_FOCUS)
+
+    def key(self, key):
+        """One key of the X server; the focus once it has moved (it always does for Tab)."""
+        self.session.key_moving_focus(key, seen=self.focus_info)
+        return self.focus_info()
+
+    def tab_to(self, name, limit=80, **where):
+        """Tab until the control named `name` (and lying where `where` says) has the focus."""
+        for _ in range(limit):
+            f = self.key("Tab")
+            if f and f["name"] == name and all(f[k] == v for k, v in where.items()):
+                return f
+        raise AssertionError(f"Tab never reached {name!r}")
+
+    def wait_focus(self, what, check):
+        """Waits for the focus to satisfy check (given the focus, None on the body)."""
+        return wait_for(lambda: (lambda f: f if check(f) else None)(self.focus_info()), what=what,
+                        seen=self.focus_info)
 
     # ---- finding -----------------------------------------------------------------------------
 

@@ -3,7 +3,7 @@ focus read (document.activeElement) after each one. A lesson series whose first 
 choices and one where a figure comes and goes, each question taking the focus (its heading line or
 its field), never the body or a link; the recap holding the keys (its heading first, Tab and
 Shift+Tab within the card and the ticket above it, Enter on its buttons only) and handing the
-focus back to the start card's button or to the next screen's first control; the knowledge test
+focus to the lesson's heading or to the next screen's heading; the knowledge test
 (its board taking the focus on its heading) and the recitation question by question and passage
 by passage; the assistant's dialog opened and
 closed by keys; and the focus ring measured at its pixels on the surfaces of the program."""
@@ -19,17 +19,6 @@ from webdriver import wait_for, xdotool
 FIGURES = "/classe/cp/maths/lecon/CPM-09"
 SUBJECT = "/classe/6e/sciences"
 RECITATION = "/classe/6e/recitation/chanson-d-automne"
-
-# What has the focus: its accessible name and tag, whether it is a link or in a link, the dialog
-# around it (its name) and whether it lies in what stays live above a modal card; None on the body.
-_FOCUS = """
-const e = document.activeElement;
-if (!e || e === document.body || !document.getElementById('app').contains(e)) return null;
-const dialog = e.closest('[role=dialog]');
-return {name: nameOf(e), tag: e.tagName.toLowerCase(), link: !!e.closest('a[href]'),
-        dialog: dialog ? dialog.getAttribute('aria-label') : null, over: !!e.closest('[data-over-modal]')};
-"""
-
 
 def luminance(rgb):
     def linear(c):
@@ -53,26 +42,6 @@ class KeyboardTest(ScreenTest):
         # The X server gives the keys to the window under the pointer: the pointer rests on its
         # left edge, over nothing that reacts to it.
         xdotool("mousemove", 2, 300)
-
-    def focus(self):
-        return self.script(_FOCUS)
-
-    def key(self, key):
-        """One key of the X server; the focus once it has moved (it always does for Tab)."""
-        self.session.key_moving_focus(key, seen=self.focus)
-        return self.focus()
-
-    def tab_to(self, name, limit=80, **where):
-        """Tab until the control named `name` (and lying where `where` says) has the focus."""
-        for _ in range(limit):
-            f = self.key("Tab")
-            if f and f["name"] == name and all(f[k] == v for k, v in where.items()):
-                return f
-        raise AssertionError(f"Tab never reached {name!r}")
-
-    def wait_focus(self, what, check):
-        """Waits for the focus to satisfy check (given the focus, None on the body)."""
-        return wait_for(lambda: (lambda f: f if check(f) else None)(self.focus()), what=what, seen=self.focus)
 
     def assert_in_question(self, label, what):
         """The focus is in the question labelled `label`: on that label, or in its answer field."""
@@ -145,13 +114,13 @@ class KeyboardTest(ScreenTest):
         self.assertEqual(self.script("return [...document.querySelectorAll('#app a[href], #app button')]"
                                      ".filter((e) => !e.closest('[role=dialog], [data-over-modal], [inert]'))"
                                      ".map(nameOf);"), [])
-        # Enter on its "Revoir la leçon": the card closes, the start card's button has the focus.
-        while self.focus()["name"] != "Revoir la leçon":
+        # Enter on its "Revoir la leçon": the card closes, the lesson's heading has the focus.
+        while self.focus_info()["name"] != "Revoir la leçon":
             self.key("Tab")
         xdotool("key", "Return")
         wait_for(lambda: self.by_role("dialog") is None, what="the recap closed")
-        f = self.wait_focus("the start button", lambda f: f is not None and f["name"] == "Commencer la leçon")
-        self.assertEqual(f["tag"], "button")
+        f = self.wait_focus("the lesson's heading", lambda f: f is not None and f["name"] == "Comparer des nombres jusqu'à 20")
+        self.assertEqual(f["tag"], "h1")
 
     def test_a_series_where_a_figure_comes_and_goes_and_the_recap_s_next_lesson_by_keys(self):
         # Any answer: the first choice, or 1 typed.
@@ -161,11 +130,9 @@ class KeyboardTest(ScreenTest):
         self.tab_to("Leçon suivante", dialog="Leçon terminée")
         xdotool("key", "Return")
         self.wait_role("heading", "Continuer une suite de dessins")
-        # The next screen's first control: the first link of its breadcrumb.
-        first = self.script("return nameOf([...document.querySelectorAll('a[href], button')]"
-                            ".find((e) => e.getClientRects().length > 0));")
-        f = self.wait_focus("the next screen's first control", lambda f: f is not None and f["name"] == first)
-        self.assertEqual((f["name"], f["tag"]), ("Hall", "a"))
+        # The next screen's heading, never a link or a button.
+        f = self.wait_focus("the next screen's heading", lambda f: f is not None and f["tag"] == "h1")
+        self.assertEqual(f["name"], "Continuer une suite de dessins")
         wait_for(lambda: self.session.script("return window.scrollY;") == 0, what="the next lesson at the top")
 
     # ---- the knowledge test and the recitation -----------------------------------------------
@@ -204,7 +171,7 @@ class KeyboardTest(ScreenTest):
             xdotool("key", "Return")
             self.wait_text(f"{k}/3 passages")
         self.wait_text("✦ Tout le texte est à toi.")
-        self.assertEqual(self.focus()["name"], "Je le sais", "the last passage stays")
+        self.assertEqual(self.focus_info()["name"], "Je le sais", "the last passage stays")
 
     # ---- the assistant -----------------------------------------------------------------------
 

@@ -102,5 +102,130 @@ TEST(RouterTest, ScriptsGoOutWithTheNextPageEvenWhenNothingChanged) {
         << "each asked once, none again";
 }
 
+// ---- Between two screens -------------------------------------------------------------------------
+
+// Screens of a small program: the first lists links under its heading (one of them only while
+// `far` holds), "/plein" fills after it shows, the others are a heading and a link back.
+Signal<bool>* g_far = nullptr;
+
+Task<int> filled_later() {
+    co_await sleep(500);
+    co_return 1;
+}
+
+Node Filling() {
+    const auto filled = use_resource([] { return filled_later(); });
+    if (!filled.value()) return div({.attrs = {{"aria-busy", "true"}}}, "Chargement");
+    return div({}, h1({.attrs = {{"tabindex", "-1"}}}, "Plein"), Link("/a", {.id = "plus-bas"}, "plus bas"));
+}
+
+Node Screens() {
+    auto nav = use_navigator();
+    const std::string& path = nav.path();
+    const auto title = [](const char* text) { return h1({.attrs = {{"tabindex", "-1"}}}, text); };
+    if (path == "/") {
+        const bool far = g_far->read();
+        return div({}, Link("/a", {}, "retour"), title("Liste"), Link("/a", {}, "a"),
+                   button({.id = "vers-b", .on_click = [nav] { nav.push("/b"); }}, "b"),
+                   far ? Link("/loin", {}, "loin") : empty(), Link("/plein", {}, "plein"));
+    }
+    if (path == "/plein") return component(Filling);
+    return div({}, Link("/", {}, "liste"), title(path.c_str()),
+               button({.on_click = [nav] { nav.replace("/remplace"); }}, "remplacer"));
+}
+
+struct ScreensTest : ::testing::Test {
+    ScreensTest() {
+        g_far = &far;
+        d.mount(component(Screens));
+    }
+    ~ScreensTest() override { g_far = nullptr; }
+    // The focused element's text, or "nothing".
+    std::string focused() const {
+        const auto f = d.focused();
+        return f ? f->tag + ":" + f->text : "nothing";
+    }
+    // Waits for the page the pupil sees to be the latest.
+    void shown() { d.catch_up(); }
+    // The pupil scrolls to y and presses Enter on control, which leads to another screen.
+    void leave_by(const testing::Found& control, double y) {
+        d.scroll(y);
+        ASSERT_TRUE(d.press_key(control));
+        shown();
+    }
+    void come_back() {
+        d.back();
+        shown();
+    }
+    // Where the page is scrolled, and what has the focus.
+    std::pair<double, std::string> place() const { return {d.scroll_y(), focused()}; }
+
+    Signal<bool> far{true};
+    Driver d;
+};
+
+TEST_F(ScreensTest, ANewScreenOpensAtItsTopWithTheFocusOnItsHeadingAndBackBringsTheOldOneAsItWasLeft) {
+    using Place = std::pair<double, std::string>;
+    for (const std::size_t lag : {0u, 2u}) {
+        SCOPED_TRACE(lag);
+        d.follow("/");
+        shown();
+        d.set_lag(lag);
+        // Followed by a link: the link's target finds it again, and which of its links it was.
+        leave_by(*d.find_text("a"), 420);
+        EXPECT_EQ(d.path(), "/a");
+        EXPECT_EQ(place(), (Place{0, "h1:/a"}));
+        d.scroll(90);
+        come_back();
+        EXPECT_EQ(place(), (Place{420, "a:a"}));
+        // Left from a button: its id finds it. A replace is a new screen too; Back goes to the
+        // entry before it.
+        leave_by(d.find("#vers-b"), 300);
+        EXPECT_EQ(place(), (Place{0, "h1:/b"}));
+        leave_by(*d.find_text("remplacer"), 50);
+        EXPECT_EQ(d.path(), "/remplace");
+        EXPECT_EQ(place(), (Place{0, "h1:/remplace"}));
+        come_back();
+        EXPECT_EQ(place(), (Place{300, "button:b"}));
+        // What the pupil came through is gone as the screen comes back: its scroll, and its heading.
+        leave_by(*d.find_text("loin"), 700);
+        far.set(false);
+        come_back();
+        EXPECT_EQ(place(), (Place{700, "h1:Liste"}));
+        far.set(true);
+        d.run_until_idle();
+        shown();
+        // Left with the focus on nothing: its scroll back, the focus on its heading.
+        d.host().page.press_focus(nullptr);  // a press beside every control
+        d.scroll(260);
+        d.follow("/b");
+        shown();
+        come_back();
+        EXPECT_EQ(place(), (Place{260, "h1:Liste"}));
+        d.set_lag(0);
+    }
+}
+
+TEST_F(ScreensTest, AScreenThatFillsAfterItShowsGetsItsPlaceBackOnceItIsWhole) {
+    for (const bool pupil_moves : {false, true}) {
+        SCOPED_TRACE(pupil_moves);
+        d.follow("/plein");
+        d.advance(500);
+        ASSERT_TRUE(d.find_text("plus bas"));
+        d.scroll(1200);
+        ASSERT_TRUE(d.press_key(*d.find_text("plus bas")));
+        EXPECT_EQ(focused(), "h1:/a");
+        d.back();  // the screen fills again, from its start
+        ASSERT_FALSE(d.find_text("plus bas"));
+        EXPECT_EQ(focused(), "nothing") << "no control of the screen left is kept";
+        if (pupil_moves) d.scroll(10);
+        d.advance(499);
+        EXPECT_FALSE(d.find_text("plus bas"));
+        d.advance(1);
+        EXPECT_EQ(d.scroll_y(), pupil_moves ? 10 : 1200) << "its place once whole, unless the pupil scrolled";
+        EXPECT_EQ(focused(), "a:plus bas");
+    }
+}
+
 }  // namespace
 }  // namespace vorla::framework

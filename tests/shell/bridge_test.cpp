@@ -44,11 +44,12 @@ TEST(BridgeScript, BrokenUtf8BecomesOneReplacementPerBrokenSequence) {
 }
 
 TEST(BridgeScript, ApplyCarriesThePageThenRunsEachScriptApart) {
-    PageUpdate update{.generation = 4, .base = 3, .whole = false, .patches = {{7, "<p>a</p>"}, {9, "<!--=12-->"}},
+    PageUpdate update{.generation = 4, .base = 3, .whole = false, .screen = 6, .returned = true,
+                      .patches = {{7, "<p>a</p>"}, {9, "<!--=12-->"}},
                       .raw = {{"7.0", "<svg/>"}}, .scripts = {"one()", "two()"}};
     const auto script = apply_script(update, 17);
     EXPECT_THAT(script, testing::StartsWith(
-        R"(window.__vorla.apply({generation:4,base:3,whole:false,patches:[{c:7,html:"\u003cp>a\u003c/p>"},)"
+        R"(window.__vorla.apply({generation:4,base:3,screen:6,returned:true,whole:false,patches:[{c:7,html:"\u003cp>a\u003c/p>"},)"
         R"({c:9,html:"\u003c!--=12-->"}],raw:[{id:"7.0",html:"\u003csvg/>"}],seen:17});)"));
     const auto one = script.find("one()"), two = script.find("two()");
     ASSERT_NE(one, std::string::npos);

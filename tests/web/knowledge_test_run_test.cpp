@@ -113,8 +113,10 @@ TEST_F(TestRunTest, ARunShowsOneQuestionAtATimeAndEndsOnItsBoard) {
     EXPECT_EQ(carnet.peek().done, keys_of(qs, given, "5e/maths/lesson/"));
     EXPECT_NE(saved_notebook().find(R"("5e/maths/test/all":[{"at":")"), std::string::npos);
     // Back to the listing: the rows answered right are done, the count raised.
-    d.click_text("Revenir au programme");
+    ASSERT_TRUE(d.press_key(*d.find_text("Revenir au programme")));
     EXPECT_EQ(d.find("h1").text, "Mathématiques — les 4 leçons");
+    ASSERT_TRUE(d.focused());
+    EXPECT_EQ(d.focused()->node, d.find("h1").node);
     EXPECT_TRUE(d.find_text("2/4"));
     EXPECT_EQ(d.find_all("article a span.size-5 svg").size(), 2u);
     EXPECT_EQ(d.path(), "/classe/5e/maths");
@@ -407,9 +409,13 @@ TEST_F(TestRunTest, StoppingRecordsNothingEvenWhenTheLastAnswerArrivesAfter) {
     give(qs[0], Give::Right);
     give(qs[1], Give::Right);
     const std::size_t scrolls_before = scrolls();
-    d.click_text("Arrêter le test");
+    d.scroll(150);
+    ASSERT_TRUE(d.press_key(*choice("Arrêter le test")));
     EXPECT_EQ(d.find("h1").text, "Mathématiques — les 8 leçons");
     EXPECT_EQ(scrolls(), scrolls_before) << "the listing comes back where it was";
+    EXPECT_EQ(d.scroll_y(), 150);
+    ASSERT_TRUE(d.focused());
+    EXPECT_EQ(d.focused()->node, d.find("h1").node) << "not a link or a button: a second Enter acts on nothing";
     EXPECT_TRUE(carnet.peek().attempts.empty());
     EXPECT_TRUE(carnet.peek().done.empty());
     // A stop and the last answer reaching the program together: the run that the pupil left

@@ -418,11 +418,13 @@ TEST_F(LeconTest, TheRecapsNextLessonClickedTwiceBeforeTheLoopRunsOpensItOnce) {
     const Found next = d.find_all("div[role=dialog] button").back();
     ASSERT_EQ(next.text, "Leçon suivante");
     const std::size_t scrolls_before = scrolls();
+    d.scroll(640);
     double_click(next);
     EXPECT_EQ(d.path(), "/classe/cm1/maths/lecon/M-02");
     const auto& entries = d.runtime().history().entries();
     EXPECT_EQ(std::count(entries.begin(), entries.end(), "/classe/cm1/maths/lecon/M-02"), 1);
-    EXPECT_EQ(scrolls(), scrolls_before + 2) << "the click's own scroll and the next lesson's, once each";
+    EXPECT_EQ(scrolls(), scrolls_before + 1) << "the click's own scroll, once";
+    EXPECT_EQ(d.scroll_y(), 0) << "the next lesson at its top";
     d.back();
     EXPECT_EQ(d.path(), "/classe/cm1/maths/lecon/M-01");
 }
@@ -525,9 +527,9 @@ TEST_F(LeconTest, MovingToAnotherLessonNeverRecordsTheOldSeriesUnderTheNewOne) {
     d.advance(900);
     d.click(*choice(series[1].answer));  // the last answer; its pause runs
     d.advance(300);
-    const std::size_t before = scrolls();
+    d.scroll(480);
     d.follow("/classe/cm1/maths/lecon/M-01");
-    EXPECT_GT(scrolls(), before);  // a new lesson starts at the top
+    EXPECT_EQ(d.scroll_y(), 0);  // a new lesson starts at the top
     EXPECT_TRUE(d.find_text("Commencer la leçon"));
     EXPECT_FALSE(d.has_text("Leçon terminée"));
     d.advance(2000);
@@ -620,18 +622,25 @@ TEST(LeconFocusTest, EachNewQuestionTakesTheFocusAndTheRecapHoldsItUntilItCloses
         EXPECT_EQ(met, (std::set<std::string>{"Revoir la leçon", "Leçon suivante", "Demander à Ostrel"})) << lag;
         const Found behind = t.d.find("a[href='/classe/cm1/maths/lecon/M-02']");
         EXPECT_FALSE(t.d.click(behind));
+        // Only its buttons close it: Escape does nothing.
+        EXPECT_FALSE(t.d.press_escape(t.d.find_all("div[role=dialog] button").front()));
+        t.d.catch_up();
         EXPECT_FALSE(t.d.press_key(*t.choice("Commencer la leçon")));
         EXPECT_TRUE(t.d.has_text("Leçon terminée"));
-        // Closed by "Revoir la leçon": the focus on the start card's button.
+        // Closed by "Revoir la leçon": the lesson from its top, the focus on its heading.
+        t.d.scroll(900);
         ASSERT_TRUE(t.d.press_key(t.d.find_all("div[role=dialog] button").front()));
         t.d.catch_up();
         EXPECT_FALSE(t.d.has_text("Leçon terminée"));
-        EXPECT_EQ(t.focused(), "Commencer la leçon") << lag;
+        ASSERT_TRUE(t.d.focused()) << lag;
+        EXPECT_EQ(t.d.focused()->tag, "h1") << lag;
+        EXPECT_EQ(t.focused(), "Les tables") << lag;
+        EXPECT_EQ(t.d.scroll_y(), 0) << lag;
         EXPECT_EQ(t.d.path(), "/classe/cm1/maths/lecon/M-01");
     }
 }
 
-TEST(LeconFocusTest, TheRecapsDarkButtonLeavesTheFocusOnTheNextScreensFirstControl) {
+TEST(LeconFocusTest, TheRecapsDarkButtonGivesTheFocusToTheNextScreensHeadingAtItsTop) {
     struct Case {
         const char* lesson;
         const char* title;
@@ -648,13 +657,13 @@ TEST(LeconFocusTest, TheRecapsDarkButtonLeavesTheFocusOnTheNextScreensFirstContr
             ASSERT_TRUE(t.d.press_key(*t.choice(q.answer)));
             t.d.advance(900);
         }
-        const std::size_t scrolls = t.scrolls();
+        t.d.scroll(700);
         ASSERT_TRUE(t.d.press_key(t.d.find_all("div[role=dialog] button").back()));
         EXPECT_EQ(t.d.path(), c.lands);
-        EXPECT_GT(t.scrolls(), scrolls) << "the new screen at the top";
-        const Found first = t.d.find("a");  // the screen's first control: no button comes before it
+        EXPECT_EQ(t.d.scroll_y(), 0) << "the new screen at its top";
+        // Not a link or a button, so that a second Enter acts on nothing.
         ASSERT_TRUE(t.d.focused()) << c.lesson;
-        EXPECT_EQ(t.d.focused()->node, first.node) << c.lesson << ": " << t.focused();
+        EXPECT_EQ(t.d.focused()->node, t.d.find("h1").node) << c.lesson << ": " << t.focused();
     }
 }
 

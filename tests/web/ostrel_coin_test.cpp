@@ -378,21 +378,35 @@ TEST(OstrelTicket, OpensAndClosesAsThePupilSawIt) {
     });
 }
 
-TEST(OstrelTicket, OpenedTheDialogHasTheFocusInItsFieldAndClosedTheTicketHasIt) {
+TEST(OstrelTicket, OpenedTheDialogHasTheFocusInItsFieldAndClosedByAnyWayTheTicketHasIt) {
+    enum class Closing { Ticket, Button, EscapeInField, EscapeOnButton };
     on_both_pages([](Coin& c) {
         c.d.catch_up();
-        for (const bool by_ticket : {false, true}) {
+        for (const Closing by : {Closing::Ticket, Closing::Button, Closing::EscapeInField, Closing::EscapeOnButton}) {
+            const auto how = static_cast<int>(by);
             ASSERT_TRUE(c.d.press_key(c.ticket()));
             c.d.catch_up();
             EXPECT_EQ(c.focused(), "Ta question à Ostrel");
             c.type("Une aire ?");
             c.d.catch_up();
             EXPECT_EQ(c.focused(), "Ta question à Ostrel") << "typing keeps it";
-            ASSERT_TRUE(c.d.press_key(by_ticket ? c.ticket() : c.one("[role=dialog] button[aria-label=Fermer Ostrel]")));
+            const auto close_button = c.one("[role=dialog] button[aria-label=Fermer Ostrel]");
+            switch (by) {
+                case Closing::Ticket: ASSERT_TRUE(c.d.press_key(c.ticket())); break;
+                case Closing::Button: ASSERT_TRUE(c.d.press_key(close_button)); break;
+                case Closing::EscapeInField: ASSERT_TRUE(c.d.press_escape(c.one("[role=dialog] input"))); break;
+                case Closing::EscapeOnButton: ASSERT_TRUE(c.d.press_escape(close_button)); break;
+            }
             c.d.catch_up();
-            EXPECT_FALSE(c.dialog_shown());
-            EXPECT_EQ(c.focused(), "Demander à Ostrel") << (by_ticket ? "closed by the ticket" : "closed by its button");
+            EXPECT_FALSE(c.dialog_shown()) << how;
+            EXPECT_EQ(c.focused(), "Demander à Ostrel") << how;
         }
+        // Escape on the ticket, outside the dialog, does nothing.
+        ASSERT_TRUE(c.d.press_key(c.ticket()));
+        c.d.catch_up();
+        EXPECT_FALSE(c.d.press_escape(c.ticket()));
+        c.d.catch_up();
+        EXPECT_TRUE(c.dialog_shown());
     });
 }
 

@@ -207,6 +207,19 @@ TEST(RecitationOrders, EachOrderOfPassagesAndTheNotebookAfterEachStep) {
     }
 }
 
+// The end is announced: the status region is there, empty, from the first passage, and takes the
+// message as the last passage is declared known.
+TEST_F(RecitationTest, TheEndComesInAStatusRegionThatWasThereEmpty) {
+    open("/classe/cm1/recitation/corbeau");
+    for (int k = 0; k < 3; ++k) {
+        ASSERT_EQ(d.find_all("[role=status]").size(), 1u) << k;
+        EXPECT_EQ(d.find("[role=status]").text, "") << k;
+        EXPECT_EQ(d.find("[role=status]").node, d.find_all("[role=status]").front().node);
+        d.click(know());
+    }
+    EXPECT_EQ(d.find("[role=status]").text, "✦ Tout le texte est à toi.La récitation est notée dans ton carnet.");
+}
+
 TEST(RecitationFocus, EachPassageShownTakesTheFocusOnItsHeading) {
     for (const std::size_t lag : {0u, 2u}) {
         RecitationHarness t;

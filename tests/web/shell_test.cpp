@@ -80,7 +80,7 @@ TEST(SmallScreensTest, PanneAndPatience) {
               "<p class=\"font-semibold\">Le contenu n'a pas pu être chargé.</p>"
               "<p class=\"text-muted-foreground text-sm\"></p>"
               "<a class=\"text-sm underline underline-offset-4\" href=\"/hall\">Réessayer</a></div>"
-              "<div class=\"mx-auto flex w-full max-w-4xl flex-col items-center gap-3 px-6 py-24\">"
+              "<div class=\"mx-auto flex w-full max-w-4xl flex-col items-center gap-3 px-6 py-24\" aria-busy=\"true\">"
               "<p class=\"text-muted-foreground text-sm\">Chargement — les exercices…</p></div>");
 }
 

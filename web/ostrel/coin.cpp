@@ -142,7 +142,8 @@ Node OstrelPanneau(const OstrelPanneauProps& props) {
             div({.cls = "flex min-w-0 flex-1 flex-col"}, p({.cls = "font-bold text-sm leading-tight"}, "Ostrel"),
                 p({.cls = "flex items-center gap-1.5 text-white/85 text-xs"}, span({.cls = status.dot}), status.text)),
             button({.cls = "flex-none rounded-md p-1.5 hover:bg-white/15",
-                    .attrs = {{"aria-label", "Fermer Ostrel"}, {"type", "button"}},
+                    // Escape in the dialog closes it as this button does.
+                    .attrs = {{"aria-label", "Fermer Ostrel"}, {"type", "button"}, {"data-escape", ""}},
                     .on_click = [panneau] { panel_close_click(panneau); }},
                    icon("X", "size-4"))),
         context_line(props),

@@ -21,7 +21,9 @@ Node Panne(const PanneProps& props) {
 
 Node Patience(const PatienceProps& props) {
     using namespace framework;
-    return div({.cls = "mx-auto flex w-full max-w-4xl flex-col items-center gap-3 px-6 py-24"},
+    // Busy: the page brings a screen the pupil comes back to to its place once it is whole.
+    return div({.cls = "mx-auto flex w-full max-w-4xl flex-col items-center gap-3 px-6 py-24",
+                .attrs = {{"aria-busy", "true"}}},
                p({.cls = "text-muted-foreground text-sm"}, "Chargement — " + props.label + "…"));
 }
 

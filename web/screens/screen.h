@@ -13,9 +13,13 @@
 //   use_latest(...) holds what handlers read of the latest render; each handler checks the phase
 //   it was rendered in. A task goes into the task scope of the component whose state it serves
 //   (`auto tasks = use_task_scope();` there, tasks.spawn(...) from any handler below).
-// - The focus: what the page shows anew for the pupil to act on (a question, a passage) takes the
-//   keyboard's focus, its field through autofocus or else its heading line (focus_line, keyed by
-//   what it opens); a modal card is marked aria-modal and says where the focus goes as it closes.
+// - The focus: the screen's main heading is screen_heading (its one h1), which the page focuses as
+//   the screen opens; what is still on its way is marked aria-busy (Patience is), so that Back
+//   brings the screen to its place once it is whole. What the page shows anew for the pupil to act
+//   on (a question, a passage) takes the keyboard's focus, its field through autofocus or else its
+//   heading line (focus_line, keyed by what it opens); a layout changed in place gives the focus
+//   back to the heading (bridge::heading_script); a modal card is marked aria-modal and says where
+//   the focus goes as it closes.
 // - Tests: tests/web/<screen>_test.cpp on ScreenHarness (the program's own contexts and a clock
 //   on the virtual loop), also under the lagging page (set_lag); the real window in
 //   tests/e2e/test_<screen>.py on the helpers of tests/e2e/screen.py (open a route, find by role,

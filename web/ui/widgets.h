@@ -41,6 +41,14 @@ inline std::vector<std::pair<std::string, std::string>> takes_focus_when_shown()
     return {{"tabindex", "-1"}, {"autofocus", ""}};
 }
 
+// The main heading of a screen (its one h1): a screen reached anew gives it the focus, and a
+// screen that changes its whole layout in place gives it back (bridge::heading_script). Only the
+// page gives it (tabindex -1): Tab goes on from it and Enter acts on nothing.
+template <class... C>
+framework::Node screen_heading(std::string cls, C&&... children) {
+    return framework::h1({.cls = std::move(cls), .attrs = {{"tabindex", "-1"}}}, std::forward<C>(children)...);
+}
+
 struct FocusLineProps {
     std::string text;
     std::string cls;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "core/core.h"
+#include "framework/bridge.h"
 #include "framework/runtime.h"
 #include "web/platform/desktop/desktop.h"
 #include "web/platform/desktop/text.h"
@@ -71,7 +72,7 @@ std::string base_url() {
 
 framework::Task<void> sleep_ms(std::uint32_t ms) { co_await framework::sleep(ms); }
 
-void scroll_to_top() { framework::run_script("window.scrollTo(0, 0);"); }
+void scroll_to_top() { framework::run_script(std::string(framework::bridge::scroll_to_top_script())); }
 
 void scroll_into_view(std::string_view id) {
     framework::run_script("document.getElementById(" + json::write(json::Value(id)) +

@@ -59,7 +59,7 @@ Node hero(const LevelUi& level, std::uint64_t done, std::uint64_t total, const s
                     div({.cls = "grid size-12 flex-none place-items-center rounded-2xl bg-white/15 backdrop-blur-sm"},
                         icon("GraduationCap", "size-6")),
                     div({.cls = "flex flex-col gap-1"},
-                        h1({.cls = "font-bold font-heading text-4xl leading-tight sm:text-5xl"}, "Classe de " + level.label),
+                        screen_heading("font-bold font-heading text-4xl leading-tight sm:text-5xl", "Classe de " + level.label),
                         p({.cls = "text-sm text-white/85"},
                           level.cycle + " · " + level.age + " — votre " + level.teacher.role + " : ",
                           strong({.cls = "font-semibold text-white"}, level.teacher.name)))),

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/core.h"
+#include "framework/bridge.h"
 #include "framework/runtime.h"
 #include "web/carnet/carnet.h"
 #include "web/platform/desktop/desktop.h"
@@ -85,8 +86,11 @@ void open_test_lesson(const Screen& s, std::uint64_t serial, const std::string& 
     push_route(ctx.nav, Route::Lecon{ctx.level, ctx.subject, code});
 }
 
+// The listing comes back at the scroll of the moment, the focus on its heading (in view).
 void close_test(const Screen& s, std::uint64_t serial) {
-    if (s.still(serial)) s.enter(SubjectPhase{});
+    if (!s.still(serial)) return;
+    s.enter(SubjectPhase{});
+    framework::run_script(std::string(framework::bridge::heading_script()));
 }
 
 // The attempt under the test's key; for 10 or more out of 20, the lessons answered right done.
@@ -120,8 +124,8 @@ Node page_layout(const CurriculumPageProps& props, const Screen& s, std::uint64_
     head.push_back(route_link(Route::Classe{props.level},
                               {.cls = "flex items-center self-start text-sm text-white/80 hover:text-white"},
                               icon("ArrowLeft", "mr-1.5 size-4"), "Classe de " + props.level_label));
-    head.push_back(h1({.cls = "font-heading font-bold text-3xl leading-tight sm:text-4xl"},
-                      props.subject_title + " — les " + std::to_string(lessons) + " leçons"));
+    head.push_back(screen_heading("font-heading font-bold text-3xl leading-tight sm:text-4xl",
+                                  props.subject_title + " — les " + std::to_string(lessons) + " leçons"));
     head.push_back(div({.cls = "flex items-center gap-3"},
                        div({.cls = "flex-1"}, component(ProgressBar, ProgressBarProps{done, lessons, "bg-white/20"})),
                        p({.cls = "flex-none font-semibold text-or text-sm tabular-nums"},

@@ -171,7 +171,7 @@ Node HallPage(const HallPageProps& props) {
     return element(
         "main", {.cls = "mx-auto flex w-full max-w-6xl flex-col gap-8 px-4 py-8 sm:px-6 sm:py-12"},
         {header({.cls = "flex flex-col gap-3"},
-                h1({.cls = "font-bold font-heading text-4xl leading-tight sm:text-5xl"}, "Les écoles"),
+                screen_heading("font-bold font-heading text-4xl leading-tight sm:text-5xl", "Les écoles"),
                 p({.cls = "text-muted-foreground"}, "Quatre écoles sous un même toit — choisis la tienne, puis ta classe."),
                 component(BandeauEleve)),
          div({.cls = "grid items-start gap-6 md:grid-cols-[280px_1fr]"},

@@ -67,7 +67,7 @@ using Screen = PageState<LessonPhase, LessonContext>;
 
 using Step = LessonPhase::Step;
 
-// The start card's button, where the focus goes back once the recap is closed.
+// The start card's button: a pupil coming back to the lesson finds it again by its id.
 constexpr const char* kStartButtonId = "depart-lecon";
 
 // ---- Handlers (bound to the phase they were rendered in; they read the latest render) ----------
@@ -109,10 +109,12 @@ void finish_session(const Screen& s, std::uint64_t errors, std::int64_t seconds)
                                              .chapter_total = ctx.chapter_total}});
 }
 
+// The lesson shows again from its top, the focus on its heading.
 void close_recap(const Screen& s, std::uint64_t serial) {
     if (!s.still(serial)) return;
     s.enter(LessonPhase{});
-    framework::run_script(framework::bridge::focus_script(kStartButtonId));
+    platform::scroll_to_top();
+    framework::run_script(std::string(framework::bridge::heading_script()));
 }
 
 void continue_after_recap(const Screen& s, std::uint64_t serial, const std::optional<std::string>& code) {
@@ -206,8 +208,6 @@ Node LeconPage(const LeconPageProps& props) {
         if (hidden.peek() != active) hidden.set(active);
     });
     use_drop([hidden] { hidden.set(false); });  // clear_ostrel_hidden
-    // A lesson reached from another page or lesson begins at the top of the page.
-    use_effect([] { platform::scroll_to_top(); });
 
     std::vector<Node> page;
     page.push_back(component(Breadcrumb, BreadcrumbProps{props.level_label, props.subject_title, row.title,
@@ -215,7 +215,7 @@ Node LeconPage(const LeconPageProps& props) {
     page.push_back(header(
         {.cls = "flex flex-col items-center gap-2 text-center"},
         p({.cls = "font-semibold text-muted-foreground text-xs uppercase tracking-widest"}, row.domain),
-        h1({.cls = "text-balance font-heading font-bold text-4xl leading-tight sm:text-5xl"}, row.title),
+        screen_heading("text-balance font-heading font-bold text-4xl leading-tight sm:text-5xl", row.title),
         p({.cls = "text-muted-foreground text-sm"},
           "Chapitre " + row.chapter.code + " — " + row.chapter.title + " · leçon " + row.code)));
 

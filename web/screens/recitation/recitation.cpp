@@ -124,7 +124,7 @@ Node RecitationPage(const RecitationPageProps& props) {
                               icon("ArrowLeft", "mr-1.5 size-4"), "Classe de " + props.class_label));
     page.push_back(header({.cls = "flex flex-col items-center gap-2 text-center"},
                           p({.cls = "font-semibold text-muted-foreground text-xs uppercase tracking-widest"}, "Récitation"),
-                          h1({.cls = "text-balance font-bold font-heading text-4xl leading-tight sm:text-5xl"}, texte.title),
+                          screen_heading("text-balance font-bold font-heading text-4xl leading-tight sm:text-5xl", texte.title),
                           p({.cls = "text-muted-foreground"}, texte.author)));
     // A text without passages has nothing to recite; the back link and the heading stay.
     if (index < n) {
@@ -164,10 +164,15 @@ Node RecitationPage(const RecitationPageProps& props) {
                                    std::to_string(i + 1)));
         }
         page.push_back(element("div", {.cls = "flex flex-wrap gap-2"}, std::move(chips)));
-        if (known.size() == n)
-            page.push_back(div({.cls = "flex flex-col gap-1 rounded-2xl border border-or/60 bg-or/15 p-5 text-center"},
-                               p({.cls = "font-semibold font-heading text-2xl"}, "✦ Tout le texte est à toi."),
-                               p({.cls = "text-muted-foreground text-sm"}, "La récitation est notée dans ton carnet.")));
+        // Announced as it fills: the region is in the page from the first passage on, empty until the
+        // whole text is known (one inserted already full is often not read). Empty, it takes no room.
+        page.push_back(div(
+            {.cls = "empty:-mt-6", .attrs = {{"role", "status"}}},
+            known.size() == n
+                ? div({.cls = "flex flex-col gap-1 rounded-2xl border border-or/60 bg-or/15 p-5 text-center"},
+                      p({.cls = "font-semibold font-heading text-2xl"}, "✦ Tout le texte est à toi."),
+                      p({.cls = "text-muted-foreground text-sm"}, "La récitation est notée dans ton carnet."))
+                : empty()));
         page.push_back(p({.cls = "text-center text-muted-foreground text-xs"},
                          "Dire le texte à voix haute à Ostrel arrive bientôt — en attendant, cache le passage et "
                          "récite-le pour toi."));
@@ -185,7 +190,9 @@ std::string recitation_item_key(const std::string& level, const std::string& key
 Node CartesRecitation(const CartesRecitationProps& props) {
     using namespace framework;
     const std::vector<Texte>* texts = use_texts(props.level);
-    if (texts == nullptr || texts->empty()) return empty();
+    // While they load, the page knows that the class page is not whole yet.
+    if (texts == nullptr) return div({.attrs = {{"hidden", ""}, {"aria-busy", "true"}}});
+    if (texts->empty()) return empty();
     std::vector<Node> cards;
     cards.reserve(texts->size());
     for (const Texte& t : *texts)

@@ -1,0 +1,388 @@
+"""Between two screens in the real window, by the X server's pointer, wheel and keys only: a new
+screen opens at its top from its first painted frame, the focus on its heading (never a link or a
+button, so that a second Enter acts on nothing, and without a ring after a pointer's click); Back
+(Alt+Left) brings a screen back at the scroll and with the focused control it was left with, once
+it is whole; a screen that changes its layout in place gives the focus to its heading in view;
+Escape closes the assistant's dialog, never the recap; and the end of a recitation comes in a
+status region that was there, empty, from the start."""
+import json
+import time
+import unittest
+import urllib.request
+
+from screen import ScreenTest
+from test_gestures import COMPARISONS, compare_answer
+from webdriver import wait_for, xdotool
+
+CM2 = "/classe/cm2"
+SHEET_LESSON = "/classe/cm1/maths/lecon/CM1M-08"  # a lesson with a sheet
+SUBJECT = "/classe/6e/sciences"  # with a knowledge test
+RECITATION = "/classe/6e/recitation/chanson-d-automne"
+
+# The window's place and the screen's heading: the scroll, how far it can go, the heading's name
+# and rectangle, and what has the focus (its tag, name, link target, and whether it shows a ring).
+_VIEW = """
+const h = [...document.querySelectorAll('#app h1')].find((e) => !e.closest('[data-raw]'));
+const e = document.activeElement;
+const r = h ? h.getBoundingClientRect() : null;
+const focus = !e || e === document.body ? null
+  : {tag: e.tagName.toLowerCase(), name: nameOf(e), href: e.getAttribute('href'), ring: e.matches(':focus-visible')};
+return {y: Math.round(scrollY), max: document.documentElement.scrollHeight - innerHeight, height: innerHeight,
+        heading: h ? nameOf(h) : null, top: r ? r.top : null, bottom: r ? r.bottom : null, focus};
+"""
+
+# Every frame the page paints from now on: rAF callbacks run right before a frame's style, layout
+# and paint, so each entry is the scroll and the screen's heading of a painted frame.
+_FRAMES = """
+window.__frames = [];
+if (!window.__framing) {
+  window.__framing = true;
+  const tick = () => {
+    const h = document.querySelector('#app h1');
+    window.__frames.push([Math.round(scrollY), h ? h.textContent.trim() : null]);
+    requestAnimationFrame(tick);
+  };
+  requestAnimationFrame(tick);
+}
+"""
+
+
+class NavigationTest(ScreenTest):
+    def setUp(self):
+        super().setUp()
+        self.session.resize(1366, 768)
+        self.wait_role("heading", "Les écoles")
+        # The X server gives keys and the wheel to the window under the pointer: it rests on the
+        # page's left edge, over nothing that reacts to it.
+        xdotool("mousemove", 4, 400)
+
+    # ---- hands -------------------------------------------------------------------------------
+
+    def view(self):
+        return self.script(_VIEW)
+
+    def wheel_down(self, notches=40):
+        """The wheel turned down at the page's edge until the page stops moving."""
+        xdotool("mousemove", 4, 400, "click", "--repeat", str(notches), "--delay", "15", "5")
+        last = [None]
+
+        def still():
+            y = self.view()["y"]
+            moved, last[0] = y != last[0], y
+            return not moved and y > 0
+        wait_for(still, what="the page wheeled down", seen=self.view)
+        return self.view()["y"]
+
+    def x_click(self, element):
+        xdotool("mousemove", *self.session.screen_point(element), "click", "1")
+
+    def aim(self, element):
+        """Brings the element into view as a pupil scrolls to what he clicks; gives the scroll then."""
+        self.session.bring_into_view(element)
+        return self.view()["y"]
+
+    def double_enter(self):
+        """Enter pressed twice, 150 ms apart, as a child presses."""
+        xdotool("key", "--delay", "150", "Return", "Return")
+
+    def back(self):
+        xdotool("key", "alt+Left")
+
+    def watch_frames(self):
+        """Notes the frames from now on, once one of the screen shown was painted."""
+        self.session.script(_FRAMES)
+        wait_for(self.frames, what="a frame painted")
+
+    def frames(self):
+        return self.session.script("return window.__frames.slice();")
+
+    # ---- what the pupil sees -----------------------------------------------------------------
+
+    def new_screen(self, heading, what, left_at=None):
+        """The screen titled `heading` shows at its top, its heading in view and focused; with
+        left_at, no frame painted it at the scroll of the screen left (left_at > 0) and the last
+        frame of that screen was there. Gives the view."""
+        v = wait_for(lambda: (lambda v: v if v["heading"] == heading and v["focus"] and v["focus"]["tag"] == "h1"
+                                        else None)(self.view()),
+                     what=f"{what}: {heading!r} with the focus on its heading", seen=self.view)
+        self.assertEqual(v["focus"]["name"], heading, what)
+        self.assertEqual(v["y"], 0, f"{what}: at its top")
+        self.assertGreaterEqual(v["top"], 0, f"{what}: its heading in view")
+        self.assertLessEqual(v["bottom"], v["height"], f"{what}: its heading in view")
+        if left_at is not None:
+            self.assertGreater(left_at, 0, f"{what}: the screen left was scrolled")
+            frames = self.frames()
+            first = next(i for i, (_, h) in enumerate(frames) if h == heading)
+            self.assertEqual(frames[first][0], 0, f"{what}: its first painted frame at the top ({frames})")
+            self.assertTrue(first > 0 and frames[first - 1] == [left_at, frames[first - 1][1]]
+                            and frames[first - 1][1] != heading,
+                            f"{what}: the frames saw the screen left at its scroll ({frames[:first + 1]})")
+        return v
+
+    def focus_on_heading(self, heading, what):
+        """The focus on the heading `heading`, which lies in the window. Gives the view."""
+        v = wait_for(lambda: (lambda v: v if v["focus"] and v["focus"]["tag"] == "h1" and v["heading"] == heading
+                              else None)(self.view()),
+                     what=f"{what}: the focus on {heading!r}", seen=self.view)
+        self.assertTrue(v["top"] >= 0 and v["bottom"] <= v["height"], f"{what}: the heading in view ({v})")
+        return v
+
+    def screen_again(self, heading):
+        """The screen titled `heading`, come back, once it has settled (a focused element). The
+        page settles a screen once whole: Back brings its recitation cards, say, which it fetches
+        anew, and a focus once they are there."""
+        return wait_for(lambda: (lambda v: v if v["heading"] == heading and v["focus"]
+                                 and not self.script("return !!document.querySelector('#app [aria-busy=true]');")
+                                 else None)(self.view()),
+                        what=f"{heading!r} again", seen=self.view)
+
+    def recitations_in_view(self):
+        """Whether a recitation card of the class page lies whole in the window."""
+        return self.script("return [...document.querySelectorAll('#app a[href*=\"/recitation/\"]')].some((a) => {"
+                           "  const r = a.getBoundingClientRect(); return r.height > 0 && r.top >= 0 && r.bottom <= innerHeight; });")
+
+    def open_subject_card(self, name_start):
+        """Opens a subject's card of the class page by a pointer's click on its header."""
+        header = self.wait_starting("button", name_start)
+        self.x_click(header)
+        return self.wait_starting("link", "Ouvrir les ")
+
+    def finish_series(self, route, title, answer):
+        """A lesson's series answered by clicks (answer(question) gives the choice, or the text
+        typed) until its recap; gives the recap."""
+        s = self.session
+        self.open_route(route)
+        self.wait_role("heading", title)
+        self.x_click(wait_for(lambda: self.by_role("button", "Commencer la leçon")
+                              or self.by_role("button", "Refaire la leçon"), what="the lesson's start"))
+        q = self.next_question()
+        while q != "recap":
+            given = answer(q)
+            if q[3]:
+                self.x_click(self.by_role("button", given))
+            else:
+                field = self.by_label("Votre réponse")
+                s.type(field, given)
+                self.x_click(wait_for(lambda: self.element("const b = byRole('button', 'Valider')[0];"
+                                                          "return b && !b.disabled ? b : null;"), what="Valider"))
+            q = self.next_question(q[0])
+        return self.wait_role("dialog", "Leçon terminée")
+
+    # ---- a new screen ------------------------------------------------------------------------
+
+    def test_by_the_pointer_each_new_screen_opens_at_its_top_from_its_first_frame(self):
+        # The hall wheeled to its bottom, its last class card.
+        self.wheel_down()
+        card = self.wait_starting("link", "CM2 ")
+        y = self.aim(card)
+        self.watch_frames()
+        self.x_click(card)
+        v = self.new_screen("Classe de CM2", "hall → class page", left_at=y)
+        self.assertFalse(v["focus"]["ring"], "a pointer's click shows no ring on the heading")
+
+        # The class page wheeled down, a subject's lessons.
+        link = self.open_subject_card("Mathématiques")
+        self.wheel_down()
+        y = self.aim(link)
+        self.watch_frames()
+        self.x_click(link)
+        self.new_screen("Mathématiques — les 11 leçons", "class page → subject page", left_at=y)
+
+        # The subject page wheeled down, a lesson of its middle.
+        self.wheel_down()
+        lessons = self.script("return [...document.querySelectorAll('#app a[href*=\"/lecon/\"]')].map((a) => nameOf(a));")
+        self.assertGreater(len(lessons), 2)
+        lesson = self.by_role("link", lessons[len(lessons) // 2])
+        y = self.aim(lesson)
+        self.watch_frames()
+        self.x_click(lesson)
+        title = wait_for(lambda: (lambda v: v["heading"] if v["heading"] and "leçons" not in v["heading"] else None)(
+            self.view()), what="the lesson's screen")
+        self.new_screen(title, "subject page → lesson", left_at=y)
+
+        # The lesson wheeled to its bottom, its "Leçon suivante".
+        self.wheel_down()
+        y = self.aim(self.by_role("link", "Leçon suivante"))
+        self.watch_frames()
+        self.x_click(self.by_role("link", "Leçon suivante"))
+        following = wait_for(lambda: (lambda v: v["heading"] if v["heading"] not in (None, title) else None)(self.view()),
+                             what="the next lesson")
+        self.new_screen(following, "lesson → next lesson", left_at=y)
+
+        # A link from outside the screens' own (as a deep link opens a screen), the page scrolled.
+        y = self.wheel_down()
+        self.watch_frames()
+        self.open_route("/classe/cp")
+        self.new_screen("Classe de CP", "a deep link", left_at=y)
+
+    # ---- a second Enter ----------------------------------------------------------------------
+
+    def test_a_second_enter_on_each_control_that_changes_the_screen_acts_on_nothing(self):
+        def twice(name, what, **where):
+            """Enter twice on the control named `name`: one new screen, at its top, its heading
+            focused, and nothing more once the second press has come."""
+            before = self.view()["heading"]
+            self.tab_to(name, **where)
+            self.double_enter()
+            heading = wait_for(lambda: (lambda h: h if h not in (None, before) else None)(self.view()["heading"]),
+                               what=f"{what}: the next screen", seen=self.view)
+            self.new_screen(heading, what)
+            time.sleep(0.5)  # any effect of the second press shows by now
+            v = self.view()
+            self.assertEqual((v["heading"], v["focus"]["tag"], v["y"]), (heading, "h1", 0), f"{what}: the second Enter")
+
+        twice("CM2 Cycle 3 · 10-11 ans 3 matières · 8 missions — Mme Moreau", "a class card", link=True)
+        self.x_click(self.wait_starting("button", "Mathématiques"))
+        twice(self.names("link")[[n.startswith("Ouvrir les ") for n in self.names("link")].index(True)],
+              "Ouvrir les … leçons")
+        twice(self.script("return nameOf(document.querySelector('#app a[href*=\"/lecon/\"]'));"), "a lesson link")
+        twice("Leçon suivante", "the lesson's Leçon suivante")
+
+        # The knowledge test left by "Arrêter le test": the listing, the focus on its heading.
+        self.open_route(SUBJECT)
+        listing = self.text_of(self.wait_starting("heading", "Sciences"))
+        self.x_click(self.wait_role("button", "Test de connaissances"))
+        self.next_state(None)
+        self.tab_to("Arrêter le test")
+        self.double_enter()
+        self.focus_on_heading(listing, "Arrêter le test")
+        time.sleep(0.5)
+        self.assertIsNone(self.run_state(), "the second Enter started nothing")
+        self.assertEqual(self.view()["focus"]["tag"], "h1")
+
+        # The recap's two buttons.
+        title = "Comparer des nombres jusqu'à 20"
+        self.finish_series(COMPARISONS, title, lambda q: compare_answer(q[1]))
+        self.tab_to("Revoir la leçon", dialog="Leçon terminée")
+        self.double_enter()
+        self.focus_on_heading(title, "the recap's Revoir la leçon")
+        time.sleep(0.5)
+        self.assertIsNone(self.by_role("dialog"), "the recap closed")
+        self.assertEqual(self.question(), "none", "the second Enter started no series")
+        self.assertEqual(self.view()["focus"]["tag"], "h1")
+        self.finish_series(COMPARISONS, title, lambda q: compare_answer(q[1]))
+        self.wait_focus("the recap's heading", lambda f: f is not None and f["dialog"] == "Leçon terminée")
+        twice("Leçon suivante", "the recap's Leçon suivante", dialog="Leçon terminée")
+
+    # ---- back --------------------------------------------------------------------------------
+
+    def test_back_brings_each_screen_back_at_its_scroll_with_the_control_the_pupil_came_through(self):
+        # By keys: the hall's CM2 card; Alt+Left from its class page.
+        self.tab_to("CM2 Cycle 3 · 10-11 ans 3 matières · 8 missions — Mme Moreau", link=True)
+        left_at = self.view()["y"]
+        self.assertGreater(left_at, 0, "Tab brought the card into view")
+        xdotool("key", "Return")
+        self.new_screen("Classe de CM2", "the CM2 card by Enter")
+        self.back()
+        v = self.screen_again("Les écoles")
+        self.assertEqual((v["y"], v["focus"]["href"]), (left_at, CM2), "the card the pupil came through")
+        # Wheeled a little up, the card keeping the focus: that place, not the card's.
+        xdotool("mousemove", 4, 400, "click", "--repeat", "3", "--delay", "30", "4")
+        wait_for(lambda: self.view()["y"] < left_at, what="the hall wheeled up", seen=self.view)
+        left_at = self.view()["y"]
+        xdotool("key", "Return")
+        self.new_screen("Classe de CM2", "the card again")
+        self.back()
+        v = self.screen_again("Les écoles")
+        self.assertEqual((v["y"], v["focus"]["href"]), (left_at, CM2))
+
+        # The class page left scrolled to its recitation cards, which it fetches anew at each
+        # visit (slowly here): its place once they are there, not the short page before them.
+        self.x_click(self.wait_starting("link", "CM2 "))
+        self.new_screen("Classe de CM2", "the card by click")
+        link = self.open_subject_card("Géographie")
+        left_at = self.wheel_down()
+        self.assertTrue(self.recitations_in_view(), "the recitation cards in view")
+        body = json.dumps({"file": "recitations.json", "mode": "slow", "delay_ms": 1500}).encode()
+        urllib.request.urlopen(urllib.request.Request(self.base_url + "/_devserver/mode", body, method="POST")).close()
+        self.x_click(link)
+        self.new_screen("Géographie — les 2 leçons", "the subject page")
+        self.back()
+        v = self.screen_again("Classe de CM2")
+        self.assertIsNotNone(self.wait_starting("link", "Récitation — "))
+        self.assertEqual(v["y"], min(left_at, v["max"]), "the place it was left at")
+        self.assertTrue(self.recitations_in_view(), "its recitation cards in view")
+        # The subject's card shows closed again, without the link: the heading has the focus.
+        self.assertEqual((v["focus"]["tag"], v["focus"]["name"]), ("h1", "Classe de CM2"))
+
+        # The hall starts on its primary school at each visit: Back from a collège class finds no
+        # 6e card there, and gets the hall's top and its heading.
+        self.x_click(self.by_role("link", "Les écoles"))
+        self.new_screen("Les écoles", "the hall")
+        self.x_click(self.by_role("button", "Collège Le temps des disciplines"))
+        self.x_click(self.wait_starting("link", "6e "))
+        self.new_screen("Classe de 6e", "a collège class")
+        self.back()
+        v = self.screen_again("Les écoles")
+        self.assertEqual((v["y"], v["focus"]["tag"]), (0, "h1"))
+        self.assertEqual(self.names("link")[0].split(" ")[0], "CP", "the primary school's cards")
+
+
+    # ---- in place ----------------------------------------------------------------------------
+
+    def test_revoir_la_lecon_gives_the_lesson_with_a_sheet_from_its_top_the_focus_on_its_heading(self):
+        title = "L'aire du rectangle"
+        self.finish_series(SHEET_LESSON, title, lambda q: q[3][0] if q[3] else "1")
+        self.wait_focus("the recap's heading", lambda f: f is not None and f["dialog"] == "Leçon terminée")
+        self.tab_to("Revoir la leçon", dialog="Leçon terminée")
+        xdotool("key", "Return")
+        v = self.focus_on_heading(title, "Revoir la leçon")
+        self.assertEqual(v["y"], 0)
+        self.assertIsNotNone(self.by_role("button", "Refaire la leçon") or self.by_role("button", "Commencer la leçon"))
+
+    # ---- the assistant's dialog and the recap ----------------------------------------------
+
+    def test_escape_closes_the_assistant_s_dialog_over_a_lesson_and_over_the_recap_but_never_the_recap(self):
+        def closed_by_escape(within, what):
+            xdotool("key", "Escape")
+            wait_for(lambda: self.by_role("dialog", "Ostrel") is None, what=f"the dialog closed by Escape {within}")
+            f = self.wait_focus(f"the ticket ({what})", lambda f: f is not None and f["name"] == "Demander à Ostrel")
+            self.assertTrue(f["over"])
+
+        self.open_route(COMPARISONS)
+        self.wait_role("heading", "Comparer des nombres jusqu'à 20")
+        self.tab_to("Demander à Ostrel", over=True)
+        xdotool("key", "Return")
+        self.wait_focus("the question field", lambda f: f is not None and f["name"] == "Ta question à Ostrel")
+        closed_by_escape("in its field", "over a lesson")
+        xdotool("key", "Return")
+        self.wait_focus("the question field", lambda f: f is not None and f["name"] == "Ta question à Ostrel")
+        self.tab_to("Fermer Ostrel", dialog="Ostrel")
+        closed_by_escape("on its close button", "over a lesson")
+
+        self.finish_series(COMPARISONS, "Comparer des nombres jusqu'à 20", lambda q: compare_answer(q[1]))
+        self.wait_focus("the recap's heading", lambda f: f is not None and f["dialog"] == "Leçon terminée")
+        xdotool("key", "Escape")
+        self.tab_to("Revoir la leçon", dialog="Leçon terminée")
+        xdotool("key", "Escape")
+        time.sleep(0.5)
+        self.assertIsNotNone(self.by_role("dialog", "Leçon terminée"), "Escape closed the recap")
+        self.tab_to("Demander à Ostrel", over=True)
+        xdotool("key", "Return")
+        self.wait_focus("the question field", lambda f: f is not None and f["name"] == "Ta question à Ostrel")
+        closed_by_escape("over the recap", "over the recap")
+        self.assertIsNotNone(self.by_role("dialog", "Leçon terminée"), "the recap stays")
+
+    # ---- the recitation ----------------------------------------------------------------------
+
+    def test_the_end_of_a_recitation_comes_in_a_status_region_there_empty_from_the_start(self):
+        def region():
+            return self.element("return document.querySelector('#app [role=status]');")
+
+        self.open_route(RECITATION)
+        self.wait_text("0/3 passages")
+        first = region()
+        self.assertIsNotNone(first, "the region is there from the first passage")
+        for k in (1, 2, 3):
+            self.assertEqual(region(), first, "one region, never inserted anew")
+            self.assertEqual(self.text_of(first), "", f"empty before passage {k} is declared")
+            self.tab_to("Je le sais")
+            xdotool("key", "Return")
+            self.wait_text(f"{k}/3 passages")
+        wait_for(lambda: self.text_of(first) != "", what="the end in the region", seen=lambda: self.text_of(first))
+        self.assertEqual(region(), first)
+        self.assertEqual(self.text_of(first), "✦ Tout le texte est à toi.La récitation est notée dans ton carnet.")
+
+
+if __name__ == "__main__":
+    unittest.main()
