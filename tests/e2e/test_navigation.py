@@ -145,7 +145,11 @@ class NavigationTest(ScreenTest):
         """Opens a subject's card of the class page by a pointer's click on its header."""
         header = self.wait_starting("button", name_start)
         self.x_click(header)
-        return self.wait_starting("link", "Ouvrir les ")
+        link = self.wait_starting("link", "Ouvrir les ")
+        # The card opens by a transition: the page has its height once it has ended.
+        wait_for(lambda: self.session.script("return document.getAnimations().every(a => a.playState !== 'running');"),
+                 what="the card open")
+        return link
 
     def finish_series(self, route, title, answer):
         """A lesson's series answered by clicks (answer(question) gives the choice, or the text
@@ -290,6 +294,7 @@ class NavigationTest(ScreenTest):
         # visit (slowly here): its place once they are there, not the short page before them.
         self.x_click(self.wait_starting("link", "CM2 "))
         self.new_screen("Classe de CM2", "the card by click")
+        self.wait_starting("link", "Récitation — ")  # the page as the pupil wheels it: whole
         link = self.open_subject_card("Géographie")
         left_at = self.wheel_down()
         self.assertTrue(self.recitations_in_view(), "the recitation cards in view")
