@@ -111,7 +111,8 @@ class NavigationTest(ScreenTest):
         self.assertLessEqual(v["bottom"], v["height"], f"{what}: its heading in view")
         if left_at is not None:
             self.assertGreater(left_at, 0, f"{what}: the screen left was scrolled")
-            frames = self.frames()
+            frames = wait_for(lambda: (lambda f: f if any(h == heading for _, h in f) else None)(self.frames()),
+                              what=f"{what}: a frame of the new screen painted", seen=self.frames)
             first = next(i for i, (_, h) in enumerate(frames) if h == heading)
             self.assertEqual(frames[first][0], 0, f"{what}: its first painted frame at the top ({frames})")
             self.assertTrue(first > 0 and frames[first - 1] == [left_at, frames[first - 1][1]]
