@@ -32,7 +32,9 @@
 //   the one whose element carried it.
 // - State that must reach the disk before the window goes is guarded where it lives:
 //   use_close_guard([...] { return save_now(); }) makes its last try when the window is closed
-//   and answers whether nothing is left unsaved; the window asks before it closes on a no.
+//   and answers whether nothing is left unsaved; the window asks before it closes on a no, and
+//   closes by itself once what the guard read says otherwise. Work a component still holds (a
+//   pause whose end would record an answer) is recorded first: use_pending_work([...] { ... }).
 // - A screen is a gate and a page: the gate reads content and route, shows the waiting or failure
 //   screen, makes the redirects, then renders the page component with what it found as props; the
 //   page's hooks run on every render in the same order.

@@ -19,6 +19,7 @@ void launch(WindowConfig config, Node root) {
     Runtime runtime(shell, loop);
     shell.on_event([&runtime](const PageEvent& event) { runtime.dispatch(event); });
     shell.on_close_request([&runtime] { return runtime.may_close(); });
+    runtime.watch_close([&shell] { shell.close_state_changed(); });
     runtime.mount(std::move(root));
     shell.run();
 }

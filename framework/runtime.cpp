@@ -124,9 +124,21 @@ public:
     bool queued = false;
 };
 
-struct CloseGuard {
+// A close guard, or the pending work of a component, as the runtime asks it.
+struct CloseHook {
     Instance* owner;
-    std::function<bool()> guard;
+    std::function<bool()> run;
+};
+
+// What the close guards read as they answered the last close request.
+class CloseWatch final : public Observer {
+public:
+    explicit CloseWatch(Runtime* r) : rt(r) {}
+    void invalidate() override {
+        if (!asking) rt->close_state_changed();
+    }
+    Runtime* rt;
+    bool asking = false;  // a close request runs: its own writes do not count
 };
 
 namespace {
@@ -184,9 +196,19 @@ struct DropHook : HookBase {
     }
 };
 
-struct CloseGuardHook : HookBase {
-    std::shared_ptr<CloseGuard> guard;  // the runtime sees it only while this is mounted
-    void unmount() override { guard.reset(); }
+template <bool PendingWork>
+struct CloseHookSlot : HookBase {
+    Runtime* rt = nullptr;
+    std::shared_ptr<CloseHook> hook;  // the runtime sees it only while this is mounted
+    void unmount() override {
+        if constexpr (PendingWork) {
+            // Recorded once the render that removes the component has ended, when notebook writes
+            // and the like are applied; a runtime that ends drops it.
+            if (hook && hook->run && !rt->ending())
+                rt->defer([rt = rt, run = hook->run] { rt->run_reported(nullptr, run, "pending work failed"); });
+        }
+        hook.reset();
+    }
 };
 
 class RootSpec final : public ComponentSpec {
@@ -203,6 +225,18 @@ private:
 Scope& rendering_scope(const char* what) {
     if (t_scope.rendering == nullptr) throw std::logic_error(std::string(what) + " is only used while a component renders");
     return t_scope;
+}
+
+template <bool PendingWork>
+void use_close_hook(const char* what, std::function<bool()> run) {
+    Scope& s = rendering_scope(what);
+    auto& slot = use_hook<CloseHookSlot<PendingWork>>([] { return std::make_unique<CloseHookSlot<PendingWork>>(); });
+    if (!slot.hook) {
+        slot.rt = s.rt;
+        slot.hook = std::make_shared<CloseHook>(CloseHook{s.rendering, {}});
+        s.rt->add_close_hook(slot.hook, PendingWork);
+    }
+    slot.hook->run = std::move(run);
 }
 
 template <class R>
@@ -328,14 +362,13 @@ void use_drop(std::function<void()> fn) {
     detail::use_hook<detail::DropHook>([] { return std::make_unique<detail::DropHook>(); }).fn = std::move(fn);
 }
 
-void use_close_guard(std::function<bool()> guard) {
-    detail::Scope& s = detail::rendering_scope("use_close_guard");
-    auto& hook = detail::use_hook<detail::CloseGuardHook>([] { return std::make_unique<detail::CloseGuardHook>(); });
-    if (!hook.guard) {
-        hook.guard = std::make_shared<detail::CloseGuard>(detail::CloseGuard{s.rendering, {}});
-        s.rt->add_close_guard(hook.guard);
-    }
-    hook.guard->guard = std::move(guard);
+void use_close_guard(std::function<bool()> guard) { detail::use_close_hook<false>("use_close_guard", std::move(guard)); }
+
+void use_pending_work(std::function<void()> record) {
+    detail::use_close_hook<true>("use_pending_work", [record = std::move(record)] {
+        if (record) record();
+        return true;
+    });
 }
 
 namespace {
@@ -383,10 +416,12 @@ Navigator use_navigator() {
     return Navigator(&rt->history());
 }
 
-Runtime::Runtime(PageHost& host, Loop& loop) : loop_(loop), link_(host, [this] { schedule(); }) {}
+Runtime::Runtime(PageHost& host, Loop& loop)
+    : loop_(loop), link_(host, [this] { schedule(); }), close_watch_(std::make_shared<detail::CloseWatch>(this)) {}
 
 Runtime::~Runtime() {
     *alive_ = false;
+    ending_ = true;
     unmount_root();
 }
 
@@ -417,23 +452,49 @@ void Runtime::report(const std::string& message) {
     else std::fprintf(stderr, "%s\n", message.c_str());
 }
 
-bool Runtime::may_close() {
-    std::erase_if(close_guards_, [](const auto& g) { return g.expired(); });
-    bool saved = true;
-    // A copy, for a guard that changes the list.
-    for (const auto& weak : std::vector(close_guards_)) {
-        const auto guard = weak.lock();
-        if (!guard || !guard->owner->mounted) continue;
-        const auto ask = guard->guard;
-        detail::ScopeGuard g({this, guard->owner, nullptr, nullptr, nullptr});
-        try {
-            if (ask && !ask()) saved = false;
-        } catch (...) {
-            saved = false;
-            detail::report("a close guard failed", std::current_exception());
-        }
+bool Runtime::run_reported(detail::Instance* owner, const std::function<bool()>& fn, const char* what,
+                           detail::Observer* tracker) {
+    detail::ScopeGuard g({this, owner ? owner : root_.get(), tracker, nullptr, nullptr});
+    try {
+        return !fn || fn();
+    } catch (...) {
+        detail::report(what, std::current_exception());
+        return false;
     }
-    return saved;
+}
+
+bool Runtime::may_close() {
+    detail::CloseWatch& watch = *close_watch_;
+    ++watch.generation;  // what the guards read at an earlier request is watched no more
+    watch.asking = true;
+    const auto ask_all = [this](std::vector<std::weak_ptr<detail::CloseHook>>& hooks, const char* what,
+                                detail::Observer* tracker) {
+        std::erase_if(hooks, [](const auto& h) { return h.expired(); });
+        bool all = true;
+        // A copy, for a hook that changes the list.
+        for (const auto& weak : std::vector(hooks)) {
+            const auto hook = weak.lock();
+            if (!hook || !hook->owner->mounted) continue;
+            const auto run = hook->run;
+            if (!run_reported(hook->owner, run, what, tracker)) all = false;
+        }
+        return all;
+    };
+    // What is still to record goes into the state the guards then save.
+    const bool recorded = ask_all(pending_work_, "pending work failed", nullptr);
+    const bool saved = ask_all(close_guards_, "a close guard failed", &watch);
+    watch.asking = false;
+    return recorded && saved;
+}
+
+void Runtime::close_state_changed() {
+    if (!close_watcher_ || close_watch_posted_) return;
+    close_watch_posted_ = true;
+    loop_.post([this, alive = std::weak_ptr<bool>(alive_)] {
+        if (auto a = alive.lock(); !a || !*a) return;
+        close_watch_posted_ = false;
+        if (close_watcher_) close_watcher_();
+    });
 }
 
 void Runtime::schedule() {

@@ -34,7 +34,8 @@ namespace vorla::framework {
 namespace detail {
 class Instance;
 class Reaction;
-struct CloseGuard;
+class CloseWatch;
+struct CloseHook;
 }  // namespace detail
 
 class Runtime {
@@ -67,10 +68,16 @@ public:
     void set_reporter(std::function<void(const std::string&)> reporter) { reporter_ = std::move(reporter); }
     void report(const std::string& message);
     std::size_t failures() const { return failures_; }
-    // Asks the close guard of every mounted component (use_close_guard), in the order they were
-    // registered, every one even after one has said no: each makes its last try. True when all
-    // answer that nothing is left unsaved (and when there is none); a guard that throws says no.
+    // A close request. First the work that mounted components hold (use_pending_work) is recorded,
+    // then the close guard of every mounted component (use_close_guard) is asked, each in the order
+    // they were registered, every one even after one has said no: each makes its last try. True
+    // when all answer that nothing is left unsaved (and when there is none); a guard or pending
+    // work that throws says no.
     bool may_close();
+    // Told, on a later turn of the loop, when a signal that a close guard read (tracked) as it
+    // answered the last may_close has changed: what may_close answers may have changed. What a
+    // guard writes while it answers does not count, so it reads after its own try.
+    void watch_close(std::function<void()> changed) { close_watcher_ = std::move(changed); }
 
     // Internal: used by the hooks.
     void schedule();
@@ -78,7 +85,16 @@ public:
     void defer(std::move_only_function<void()> write);
     bool rendering() const { return rendering_; }
     detail::Instance* root_instance() { return root_.get(); }
-    void add_close_guard(std::weak_ptr<detail::CloseGuard> guard) { close_guards_.push_back(std::move(guard)); }
+    void add_close_hook(std::weak_ptr<detail::CloseHook> hook, bool pending_work) {
+        (pending_work ? pending_work_ : close_guards_).push_back(std::move(hook));
+    }
+    // The runtime is being destroyed: what its components still hold goes with them.
+    bool ending() const { return ending_; }
+    void close_state_changed();
+    // Runs fn as a handler of owner (the root when null) would run, reporting what it throws as
+    // `what` (and answering false then).
+    bool run_reported(detail::Instance* owner, const std::function<bool()>& fn, const char* what,
+                      detail::Observer* tracker = nullptr);
 
 private:
     void flush();
@@ -105,7 +121,12 @@ private:
     std::vector<std::shared_ptr<detail::Instance>> rendered_;  // instances rendered since the last update
     std::vector<std::move_only_function<void()>> deferred_;
     std::vector<std::weak_ptr<detail::Reaction>> reactions_;
-    std::vector<std::weak_ptr<detail::CloseGuard>> close_guards_;
+    std::vector<std::weak_ptr<detail::CloseHook>> pending_work_;
+    std::vector<std::weak_ptr<detail::CloseHook>> close_guards_;
+    std::shared_ptr<detail::CloseWatch> close_watch_;
+    std::function<void()> close_watcher_;
+    bool close_watch_posted_ = false;
+    bool ending_ = false;
     std::function<void(const std::string&)> reporter_;
     std::size_t failures_ = 0;
 };
@@ -263,7 +284,18 @@ void use_drop(std::function<void()> fn);
 // Asked before the window closes, for as long as this component is mounted (Runtime::may_close):
 // guard makes its last try (a save, say) and answers true when nothing of its state is left
 // unsaved. The latest render's guard is the one asked. It runs as a handler of this component.
+// The signals it reads (tracked) after its try are watched (Runtime::watch_close): a window that
+// waits on its answer asks again when one changes.
 void use_close_guard(std::function<bool()> guard);
+
+// Work this component holds that is not recorded yet and must not be lost (an answer whose pause
+// would record it): record records it now. It runs on each close request before any close guard
+// is asked (Runtime::may_close), so that the guards' last try saves it, and as the component is
+// removed while the program runs, after the render that removes it. record is the component's to
+// make idempotent: it is asked again at every close request and at the removal. A runtime that
+// ends drops it with the component, as a task: a window closes only after a close request.
+// The latest render's record is the one run, as a handler of this component.
+void use_pending_work(std::function<void()> record);
 
 template <class T>
 class Resource {

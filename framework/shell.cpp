@@ -282,6 +282,11 @@ struct Shell::Impl {
         gtk_widget_destroy(window);
     }
 
+    // Whatever made the question may be gone (a save written since): it is asked again.
+    void reconsider_close() {
+        if (question && window && may_close && may_close()) gtk_widget_destroy(window);
+    }
+
     // An end the system asks for (logout) waits for no answer: one last try, then the window goes.
     void ended_by_signal() {
         if (!window) return;
@@ -536,6 +541,8 @@ Shell::~Shell() {
 void Shell::on_event(std::function<void(const PageEvent&)> sink) { impl_->sink = std::move(sink); }
 
 void Shell::on_close_request(std::function<bool()> may_close) { impl_->may_close = std::move(may_close); }
+
+void Shell::close_state_changed() { impl_->reconsider_close(); }
 
 void Shell::show(const PageUpdate& update) {
     if (!impl_->ready || !impl_->view) {

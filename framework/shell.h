@@ -56,8 +56,12 @@ public:
     // What tells whether the window may close now (Runtime::may_close: every close guard's last
     // try). A close request (the window's close button) asks it, and each "retry" of the question
     // asks again; SIGTERM, SIGINT and SIGHUP ask it once and close the window whatever it answers.
-    // Unset, the window closes at once. The end of a WebDriver session asks nothing.
+    // Unset, the window closes at once. The end of a WebDriver session asks nothing (and the work
+    // components still hold then goes with them: Runtime's use_pending_work).
     void on_close_request(std::function<bool()> may_close);
+    // What on_close_request answers may have changed (Runtime::watch_close): while the question
+    // shows, the window asks again and closes once the answer is yes, as the close request wanted.
+    void close_state_changed();
 
     // Shows the window; the caller runs the main loop.
     void present();

@@ -6,6 +6,7 @@ disk, the recaps say what they always say, and nothing the pupil did is lost onc
 be written."""
 import json
 import os
+import signal
 import subprocess
 import time
 import unittest
@@ -79,6 +80,63 @@ class CarnetTest(ScreenTest):
             q = self.next_question(q[0])
         dialog = self.wait_role("dialog", "Leçon terminée")
         return self.text_of(dialog)
+
+    def last_answer_then(self, act, wrong=2):
+        """The lesson's series answered, its question `wrong` wrongly, the last answer clicked by the
+        X server's pointer and act() (a close request, a signal) done within the 900 ms pause that
+        follows. Gives (errors, total) as answered. The pause begins as the program takes the
+        answer, after the click, and the page shows the answer's outcome only once it has: act comes
+        after that outcome and, checked rather than hoped, less than 900 ms after the click, so that
+        the program has it before the pause's timer is due. (A program busy until then would find
+        both at hand, and the window's events and the signals have the older sources of the loop,
+        of the timer's priority.)"""
+        facts = sciences_facts()
+        self.open_route(LESSON)
+        self.wait_role("heading", "Les états de l'eau")
+        self.session.click(self.wait_role("button", "Commencer la leçon"))
+        q, errors = self.next_question(), 0
+        while True:
+            label, prompt, _, choices = q
+            k, n = map(int, label[len("Question "):].split(" / "))
+            answer = facts[prompt][0]
+            pick = answer if k != wrong else next(c for c in choices if c != answer)
+            errors += pick != answer
+            button = self.by_role("button", pick)
+            if k < n:
+                self.session.click(button)
+                q = self.next_question(label)
+                continue
+            xdotool("mousemove", *self.session.screen_point(button))
+            clicked = time.monotonic()
+            xdotool("click", "1")
+            wait_for(lambda: self.live_text(), what="the last answer's outcome", seen=self.live_text, interval=0.005)
+            act()
+            after = time.monotonic() - clicked
+            self.assertLess(after, 0.9, f"done {after:.3f} s after the click: the pause may have ended before")
+            print(f"done {after:.3f} s after the last answer's click", flush=True)
+            return errors, n
+
+    def wait_question(self):
+        """The question before closing, shown alone, with the keyboard given to it (there is no
+        window manager on the test display to give it as a dialog opens)."""
+        dialog = wait_for(lambda: shown_windows(QUESTION), what="the question before closing")
+        self.assertEqual(len(dialog), 1)
+        give_keyboard(dialog[0])
+        return dialog[0]
+
+    def window(self):
+        return wait_for(lambda: shown_windows(TITLE), what="the window")[0]
+
+    def assert_ended(self):
+        wait_for(lambda: self.program_process.poll() is not None, what="the end of the program")
+        self.assertEqual(self.program_process.returncode, 0)
+
+    def lesson_attempts(self):
+        """(errors, total) of each attempt of the lesson in the notebook file (none without a file)."""
+        if not os.path.exists(self.notebook_file()):
+            return []
+        with open(self.notebook_file(), encoding="utf-8") as f:
+            return [(a["errors"], a["total"]) for a in json.load(f)["attempts"].get(LESSON_KEY, [])]
 
     def counts(self):
         """Attempts by item key in the notebook file, or None before it exists. The file must always
@@ -165,21 +223,13 @@ class FullDiskAtCloseTest(SmallDiskTest):
         self.fill()
         self.recite_the_cat()
         self.wait_notice(UNSAVED)
-        request_close(wait_for(lambda: shown_windows(TITLE), what="the window")[0])
-        dialog = wait_for(lambda: shown_windows(QUESTION), what="the question before closing")
-        self.assertEqual(len(dialog), 1)
-        # There is no window manager on the test display: the keyboard goes to the dialog as one
-        # gives it to a dialog that opens.
-        give_keyboard(dialog[0])
+        request_close(self.window())
+        dialog = self.wait_question()
         self.assertIsNone(self.program_process.poll())
         folder = os.environ.get("VORLA_SCREENSHOTS", os.path.join(self.home, "screenshots"))
         os.makedirs(folder, exist_ok=True)
         subprocess.run(["import", "-window", "root", os.path.join(folder, "carnet-question.png")], check=True)
-        return dialog[0]
-
-    def assert_ended(self):
-        wait_for(lambda: self.program_process.poll() is not None, what="the end of the program")
-        self.assertEqual(self.program_process.returncode, 0)
+        return dialog
 
     def test_fermer_quand_meme_ends_the_program(self):
         self.close_asks()
@@ -202,6 +252,69 @@ class FullDiskAtCloseTest(SmallDiskTest):
         xdotool("key", "Return")
         self.assert_ended()
         self.assertEqual(self.counts(), {CHAT_KEY: 2})
+
+    def test_a_save_that_writes_the_notebook_while_the_question_shows_closes_the_window(self):
+        self.close_asks()
+        self.free()
+        # The retry timer writes it within a second or so, and the window goes as it was asked to.
+        wait_for(lambda: self.program_process.poll() is not None, timeout=5,
+                 what="the end of the program within 5 s of the space freed")
+        self.assertEqual(self.program_process.returncode, 0)
+        self.assertEqual(self.counts(), {CHAT_KEY: 2})
+
+
+class FullDiskInThePauseTest(SmallDiskTest):
+    """The window's close button pressed in the pause after a lesson's last answer, the disk full:
+    the attempt is recorded first, so the notebook's last try fails and the window asks."""
+
+    def close_in_the_pause(self):
+        self.wait_hall()
+        window = self.window()
+        self.fill()
+        made = self.last_answer_then(lambda: request_close(window))
+        self.wait_question()
+        self.alive()
+        return made
+
+    def test_reessayer_once_space_is_freed_ends_the_program_with_the_attempt_once(self):
+        made = self.close_in_the_pause()
+        self.free()
+        xdotool("key", "Return")
+        self.assert_ended()
+        self.assertEqual(self.lesson_attempts(), [made])
+
+    def test_escape_keeps_the_window_the_recap_shows_and_the_attempt_reaches_the_disk_once(self):
+        made = self.close_in_the_pause()
+        xdotool("key", "Escape")
+        wait_for(lambda: not shown_windows(QUESTION), what="the question gone")
+        recap = self.text_of(self.wait_role("dialog", "Leçon terminée"))
+        self.assertIn(f"sur {made[1]} questions", recap)
+        self.assertIn("Étoile de la leçon", recap)
+        self.wait_notice(UNSAVED)
+        self.free()
+        wait_for(lambda: self.counts() == {LESSON_KEY: 1}, timeout=5, what="the attempt on disk within 5 s",
+                 seen=self.counts)
+        self.assertEqual(self.lesson_attempts(), [made])
+        self.wait_notice(None)
+        self.alive()
+
+
+class EndInThePauseTest(CarnetTest):
+    """The close button, or SIGTERM, in the pause after a lesson's last answer, the disk fine: the
+    program ends at once, the attempt on disk."""
+
+    def ends_with_the_attempt(self, act):
+        self.wait_hall()
+        made = self.last_answer_then(act)
+        self.assert_ended()
+        self.assertEqual(self.lesson_attempts(), [made])
+
+    def test_the_close_button(self):
+        window = self.window()
+        self.ends_with_the_attempt(lambda: request_close(window))
+
+    def test_sigterm(self):
+        self.ends_with_the_attempt(lambda: os.kill(self.program_process.pid, signal.SIGTERM))
 
 
 class RightsTest(CarnetTest):

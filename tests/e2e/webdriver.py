@@ -84,9 +84,9 @@ def reserve_port():
 WAIT = 60.0
 
 
-def wait_for(predicate, timeout=WAIT, what="condition", seen=None):
-    """Polls predicate until it holds. `seen` (a callable) tells what was there instead, for the
-    message when it never holds."""
+def wait_for(predicate, timeout=WAIT, what="condition", seen=None, interval=0.05):
+    """Polls predicate, every `interval` seconds, until it holds. `seen` (a callable) tells what was
+    there instead, for the message when it never holds."""
     end = time.monotonic() + timeout
     while True:
         value = predicate()
@@ -94,7 +94,7 @@ def wait_for(predicate, timeout=WAIT, what="condition", seen=None):
             return value
         if time.monotonic() > end:
             raise AssertionError("timed out waiting for " + what + (f" (last seen: {seen()!r})" if seen else ""))
-        time.sleep(0.05)
+        time.sleep(interval)
 
 
 def _die_with_parent():

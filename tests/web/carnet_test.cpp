@@ -479,6 +479,28 @@ TEST(CarnetRetry, TheWindowClosesOnceTheLastTryHasWrittenTheNotebook) {
     EXPECT_EQ(parse_carnet(h.saved_notebook())->attempts.size(), 1u);
 }
 
+// A window that waits on its question is told when the retry timer, or another change, has
+// written the notebook since the last try said no; a retry that fails tells nothing.
+TEST(CarnetRetry, AWindowWaitingOnItsQuestionIsToldOnceASaveHasWrittenTheNotebook) {
+    for (const bool by_retry : {true, false}) {
+        SCOPED_TRACE(by_retry ? "the retry timer" : "another change");
+        testing::ScreenHarness h(recording_screens());
+        int told = 0;
+        h.d.runtime().watch_close([&told] { ++told; });
+        std::optional<testing::FullDisk> full(std::in_place);
+        h.d.click("button");
+        EXPECT_FALSE(h.d.may_close());
+        h.d.advance(3000);
+        EXPECT_EQ(told, 0);
+        full.reset();
+        if (by_retry) h.d.advance(1000);
+        else h.d.click("button");
+        EXPECT_EQ(told, 1);
+        EXPECT_TRUE(h.d.may_close());
+        EXPECT_EQ(parse_carnet(h.saved_notebook())->attempts.size(), by_retry ? 1u : 2u);  // all on disk
+    }
+}
+
 // A notebook, or a folder on the way to it, that the pupil may not open is no damage: it keeps its
 // name and its bytes, saves wait, and once it can be read its history and the new attempts are
 // merged and shown. A folder of the pupil's own that refuses writing is a save that fails.

@@ -490,18 +490,55 @@ TEST_F(LeconTest, LeavingDuringTheLastPauseKeepsTheAttempt) {
     EXPECT_EQ(attempts("cm1/maths/lesson/M-04").size(), 1u);  // and only once
 }
 
-TEST_F(LeconTest, ClosingTheProgramDuringTheLastPauseKeepsTheAttempt) {
-    load(files);
-    open("/classe/cm1/maths/lecon/M-04");
-    const Series series = series_now("cm1/maths", "Les longueurs");
-    start();
-    for (const Question& q : series) {
-        d.click(*choice(q.answer));
-        if (&q != &series.back()) d.advance(900);
+// A close request in the last pause records the attempt before the notebook's last try decides:
+// as the pupil made it, with the time and the seconds of the request. Written, the window may
+// close at once; on a full disk it asks. The pause's end then shows the recap and records nothing
+// more, and the file gets that one attempt once it can be written.
+TEST_F(LeconTest, ACloseRequestInTheLastPauseRecordsTheAttemptOnceBeforeTheNotebookDecides) {
+    const std::string key = "cm1/maths/lesson/M-04";
+    for (const bool full_disk : {false, true}) {
+        for (const std::size_t lag : {0u, 2u}) {
+            SCOPED_TRACE(std::string(full_disk ? "full disk" : "disk fine") + ", page lag " + std::to_string(lag));
+            LessonHarness t;
+            t.load(t.files);
+            t.open("/classe/cm1/maths/lecon/M-04");
+            const Series series = t.series_now("cm1/maths", "Les longueurs");
+            t.start();
+            t.d.set_lag(lag);
+            t.d.advance(1500);
+            t.d.catch_up();
+            t.d.click(*t.choice((*series[0].choices)[0] == series[0].answer ? (*series[0].choices)[1]
+                                                                            : (*series[0].choices)[0]));
+            t.d.advance(1450);
+            t.d.catch_up();
+            t.d.click(*t.choice(series[1].answer));  // the last answer, 2.95 s in: its pause runs
+            t.d.advance(40);
+            const std::string at =
+                platform::rfc3339(std::chrono::system_clock::time_point(std::chrono::milliseconds(t.now())));
+            std::optional<testing::FullDisk> full;
+            if (full_disk) full.emplace();
+            EXPECT_EQ(t.d.may_close(), !full_disk);
+            EXPECT_EQ(t.attempts(key), (std::vector<LessonAttempt>{{at, 1, 2, 2}}));
+            if (!full_disk) {
+                EXPECT_EQ(parse_carnet(t.saved_notebook()).value_or(Carnet{}).attempts[key].size(), 1u);
+            }
+            // The window stays (the question, then Escape): the pause ends as it would have.
+            EXPECT_FALSE(t.d.has_text("Leçon terminée"));
+            t.d.advance(900);
+            t.d.catch_up();
+            // The recap tells the attempt as it was recorded.
+            const std::string recap = t.d.find("div[role=dialog]").text;
+            EXPECT_NE(recap.find("Temps passésur cette leçon2 s"), std::string::npos) << recap;
+            EXPECT_NE(recap.find("Erreurs traquéessur 2 questions1"), std::string::npos) << recap;
+            EXPECT_EQ(t.attempts(key).size(), 1u);
+            EXPECT_EQ(t.d.may_close(), !full_disk);
+            full.reset();
+            EXPECT_TRUE(t.d.may_close());
+            const auto on_disk = parse_carnet(t.saved_notebook());
+            ASSERT_TRUE(on_disk);
+            EXPECT_EQ(on_disk->attempts.at(key), (std::vector<LessonAttempt>{{at, 1, 2, 2}}));
+        }
     }
-    d.mount(framework::empty());  // the whole tree goes, as when the window closes
-    ASSERT_EQ(attempts("cm1/maths/lesson/M-04").size(), 1u);
-    EXPECT_NE(saved_notebook().find(R"("errors":0,"total":2)"), std::string::npos);
 }
 
 TEST_F(LeconTest, LeavingInTheMiddleOfASeriesRecordsNothingAndBringsTheTicketBack) {

@@ -244,13 +244,13 @@ bool save_current_carnet(const CarnetCtx& ctx) {
 }
 
 bool carnet_unsaved(const CarnetCtx& ctx) {
-    if (ctx.disk.peek() == CarnetDisk::Saved) return false;
+    // Tracked: whoever asks learns when a save has written it all.
+    if (ctx.disk.read() == CarnetDisk::Saved) return false;
     return added_since(ctx.carnet.peek(), ctx.store->base) != Carnet{};
 }
 
 bool carnet_may_close(const CarnetCtx& ctx) {
-    if (ctx.disk.peek() == CarnetDisk::Saved) return true;
-    save_carnet(ctx, std::chrono::milliseconds(500));
+    if (ctx.disk.peek() != CarnetDisk::Saved) save_carnet(ctx, std::chrono::milliseconds(500));
     return !carnet_unsaved(ctx);
 }
 

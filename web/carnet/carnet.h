@@ -115,9 +115,10 @@ void append_added(Carnet& into, const Carnet& added);
 // per cause. Without a state folder at all there is nowhere to write, and that is no failure.
 CarnetDisk save_carnet(const CarnetCtx& ctx, std::chrono::milliseconds lock_wait = std::chrono::milliseconds(100));
 bool save_current_carnet(const CarnetCtx& ctx);
-// Whether something this window did is not on disk.
+// Whether something this window did is not on disk (reading where the notebook stands tracked).
 bool carnet_unsaved(const CarnetCtx& ctx);
 // The last try before the window closes: true when nothing the pupil did is left off the disk.
+// As a close guard, it is asked again once a later save writes the notebook.
 bool carnet_may_close(const CarnetCtx& ctx);
 // Starts the retry timer unless it runs or the notebook is on disk.
 void keep_trying(const CarnetCtx& ctx);

@@ -88,15 +88,23 @@ void note_progress(const Screen& s, std::uint64_t index) {
     s.phase.with_mut([index](LessonPhase& p) { p.series_index = index; });
 }
 
-// From the question view after the last pause, or as it goes during that pause.
+// From the question view once per series: after the last pause, or during it as the window is
+// asked to close or the view goes.
+void record_series(const Screen& s, std::uint64_t errors, std::int64_t seconds) {
+    const std::optional<Series>& series = s.phase.peek().series;
+    if (!series) return;
+    const LessonContext& ctx = *s.latest;
+    LessonAttempt attempt{ctx.clock.now_rfc3339(), static_cast<std::int64_t>(errors),
+                          static_cast<std::int64_t>(series->size()), seconds};
+    record_attempt(ctx.carnet, ctx.item_key, std::move(attempt), false);
+}
+
+// From the question view after the last pause, its attempt recorded.
 void finish_session(const Screen& s, std::uint64_t errors, std::int64_t seconds) {
     const std::optional<Series>& series = s.phase.peek().series;
     if (!series) return;
     const LessonContext& ctx = *s.latest;
     const std::uint64_t n = series->size();
-    LessonAttempt attempt{ctx.clock.now_rfc3339(), static_cast<std::int64_t>(errors), static_cast<std::int64_t>(n),
-                          seconds};
-    record_attempt(ctx.carnet, ctx.item_key, std::move(attempt), false);
     // The series ends with its question view; the recap shows.
     s.enter(LessonPhase{.step = Step::Recap,
                         .recap = LessonRecap{.title = ctx.title,
@@ -231,6 +239,9 @@ Node LeconPage(const LeconPageProps& props) {
                       LessonSessionProps{.questions = *series,
                                          .round = phase.returns,
                                          .on_next = [s](std::uint64_t i) { note_progress(s, i); },
+                                         .on_record = [s](std::uint64_t errors, std::int64_t seconds) {
+                                             record_series(s, errors, seconds);
+                                         },
                                          .on_finish = [s](std::uint64_t errors, std::int64_t seconds) {
                                              finish_session(s, errors, seconds);
                                          }})));

@@ -41,6 +41,10 @@ struct LessonSessionProps {
     // Resumes after a review so far: each shows the typed-answer field anew, focused.
     std::uint64_t round = 0;
     framework::Callback<void(std::uint64_t index)> on_next;
+    // The series' attempt to record, once: at the end of the last pause, or earlier as the window
+    // is asked to close or the view goes during it.
+    framework::Callback<void(std::uint64_t errors, std::int64_t seconds)> on_record;
+    // After the last pause, with the outcome recorded: the series is over.
     framework::Callback<void(std::uint64_t errors, std::int64_t seconds)> on_finish;
     bool operator==(const LessonSessionProps&) const = default;
 };

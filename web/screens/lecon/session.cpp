@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +25,20 @@ namespace {
 
 constexpr const char* kOutcomeId = "issue-reponse";
 
+// The series' outcome as it was recorded.
+struct Outcome {
+    std::uint64_t errors = 0;
+    std::int64_t seconds = 1;
+};
+
+// The end of the series: its last answer is given, and its outcome recorded once, by the pause's
+// end or before it, as the window is asked to close or the view goes (the pupil leaves the screen
+// or the lesson), so that the attempt is kept.
+struct SeriesEnd {
+    bool answered = false;
+    std::optional<Outcome> recorded;
+};
+
 // The view's state. Handlers and the pause task share it through these handles and read it when
 // they run, never as a render saw it.
 struct SessionState {
@@ -33,10 +48,7 @@ struct SessionState {
     Signal<std::uint64_t> errors{0};
     Signal<std::string> input{std::string()};
     Signal<AnswerFeedback> feedback{AnswerFeedback::Unanswered};
-    // The last question is answered and its pause runs: if the view goes before the pause ends
-    // (the pupil leaves the screen or the lesson), the series is reported from the drop hook, so
-    // that the attempt is kept.
-    std::shared_ptr<bool> finish_pending = std::make_shared<bool>(false);
+    std::shared_ptr<SeriesEnd> end = std::make_shared<SeriesEnd>();
     bool operator==(const SessionState&) const = default;
 };
 
@@ -46,12 +58,25 @@ std::int64_t elapsed_seconds(const SessionState& state) {
     return seconds < 1 ? 1 : seconds;
 }
 
+using RecordOutcome = framework::Callback<void(std::uint64_t, std::int64_t)>;
+
+// The outcome as it stands now, recorded unless it is already.
+Outcome record_once(const SessionState& state, const RecordOutcome& on_record) {
+    SeriesEnd& end = *state.end;
+    if (!end.recorded) {
+        end.recorded = Outcome{state.errors.peek(), elapsed_seconds(state)};
+        on_record(end.recorded->errors, end.recorded->seconds);
+    }
+    return *end.recorded;
+}
+
 // The question that an answer control was rendered for, bound to its handlers.
 struct AnswerTarget {
     std::uint64_t k = 0;
     std::uint64_t n = 0;
     std::string expected;
     framework::Callback<void(std::uint64_t)> on_next;
+    RecordOutcome on_record;
     framework::Callback<void(std::uint64_t, std::int64_t)> on_finish;
 };
 
@@ -64,8 +89,8 @@ framework::Task<void> after_answer(SessionState state, AnswerTarget target) {
         target.on_next(target.k + 1);
         co_return;
     }
-    *state.finish_pending = false;
-    target.on_finish(state.errors.peek(), elapsed_seconds(state));
+    const Outcome outcome = record_once(state, target.on_record);
+    target.on_finish(outcome.errors, outcome.seconds);
 }
 
 // The answer step for question k: the page that showed question k gave this answer. The pause is a
@@ -82,7 +107,7 @@ void check_answer(const SessionState& state, const framework::TaskScope& tasks, 
     // shows, for the whole pause.
     platform::scroll_into_view(kOutcomeId);
     if (!right) state.errors.set(state.errors.peek() + 1);
-    if (target.k + 1 == target.n) *state.finish_pending = true;
+    if (target.k + 1 == target.n) state.end->answered = true;
     tasks.spawn(after_answer(state, target));
 }
 
@@ -97,18 +122,9 @@ Node LessonSession(const LessonSessionProps& props) {
                                    return s;
                                }).peek();
     const TaskScope tasks = use_task_scope();
-    {
-        const auto on_finish = props.on_finish;
-        use_drop([state, on_finish] {
-            if (!*state.finish_pending) return;
-            *state.finish_pending = false;
-            // Drop hooks run inside the render that removes the view, where notebook writes wait
-            // for the render's end: the report runs then, so that the save holds the attempt.
-            auto report = [state, on_finish] { on_finish(state.errors.peek(), elapsed_seconds(state)); };
-            if (framework::Runtime* rt = framework::current_runtime()) rt->defer(report);
-            else report();
-        });
-    }
+    use_pending_work([state, on_record = props.on_record] {
+        if (state.end->answered) record_once(state, on_record);
+    });
 
     const std::uint64_t n = props.questions.size();
     const std::uint64_t k = state.index.read();
@@ -134,7 +150,8 @@ Node LessonSession(const LessonSessionProps& props) {
         card.push_back(div({.cls = "mx-auto mt-6 w-full max-w-md"},
                            component(Visuel, VisuelProps{*content, std::nullopt})));
 
-    const auto answer = [state, tasks, target = AnswerTarget{k, n, q.answer, props.on_next, props.on_finish}](
+    const auto answer = [state, tasks,
+                         target = AnswerTarget{k, n, q.answer, props.on_next, props.on_record, props.on_finish}](
                             std::string text) { check_answer(state, tasks, target, std::move(text)); };
     if (q.multiple_choice) {
         std::vector<Node> buttons;
