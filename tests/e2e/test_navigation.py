@@ -155,7 +155,6 @@ class NavigationTest(ScreenTest):
     def finish_series(self, route, title, answer):
         """A lesson's series answered by clicks (answer(question) gives the choice, or the text
         typed) until its recap; gives the recap."""
-        s = self.session
         self.open_route(route)
         self.wait_role("heading", title)
         self.x_click(wait_for(lambda: self.by_role("button", "Commencer la leçon")
@@ -166,10 +165,11 @@ class NavigationTest(ScreenTest):
             if q[3]:
                 self.x_click(self.by_role("button", given))
             else:
-                field = self.by_label("Votre réponse")
-                s.type(field, given)
-                self.x_click(wait_for(lambda: self.element("const b = byRole('button', 'Valider')[0];"
-                                                          "return b && !b.disabled ? b : null;"), what="Valider"))
+                self.wait_focused(f"the field of {q[0]}")
+                xdotool("type", given)
+                wait_for(lambda: self.session.property(self.by_label("Votre réponse"), "value") == given,
+                         what="the answer typed")
+                xdotool("key", "Return")
             q = self.next_question(q[0])
         return self.wait_role("dialog", "Leçon terminée")
 
