@@ -46,6 +46,7 @@ enum class Head { Whole, Bare };
                                                    .assets = framework::assets_beside_executable(),
                                                    .automation = false});
     const double at_window = us_since(start);
+    end_with_the_page(window_view());
     double at_page = 0, at_first_update = 0;
     struct Loaded {
         double* at;
@@ -123,7 +124,7 @@ inline void start_pairs(benchmark::State& state, const StartVariant& variant) {
             f = start_sample(floor);
         }
         if (!f || f->report.size() != 4 || !o || o->report.size() != 6) {
-            state.SkipWithError("a start painted nothing within 30 s");
+            state.SkipWithError("a start painted nothing within 30 s, or ended first (it says why above)");
             break;
         }
         ours_us.push_back(o->us);

@@ -7,7 +7,8 @@
 //   confirmations heard, actions run in the page and waited for;
 // - the floor of an action (WebviewPage::beside_floor): the same change of the page, made by a
 //   script in the same view on the same event, without the bridge;
-// - the figures: percentiles, and the counters bench/report.py reads.
+// - the figures: percentiles, and the counters bench/report.py reads;
+// - an end of the page's process ends the benchmark with the reason (end_with_the_page).
 //
 // The floor. While the program's action runs, the page notes every change its updates make to the
 // document (a mutation observer around the bridge's apply). The page is then put back as it was
@@ -169,6 +170,20 @@ inline WebKitWebView* window_view() {
                 view = WEBKIT_WEB_VIEW(child);
     g_list_free(windows);
     return view;
+}
+
+// Ends the benchmark, with the reason, when the view's page's process ends: the window loads its
+// page again, without the benchmark's scripts, and a wait for what they report would never end.
+inline void end_with_the_page(WebKitWebView* view) {
+    g_signal_connect(view, "web-process-terminated",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer) {
+                         if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
+                         std::fprintf(stderr, "the page's process ended (%s): the benchmark stops\n",
+                                      reason == WEBKIT_WEB_PROCESS_CRASHED ? "it crashed" : "over its memory limit");
+                         std::fflush(stderr);
+                         _exit(3);
+                     }),
+                     nullptr);
 }
 
 // Runs `heard` with the text of each message the page posts to the benchmark's own handler
@@ -357,6 +372,7 @@ public:
             runtime_.dispatch(event);
         });
         on_message(window_view(), [this](const std::string& text) { message(text); });
+        end_with_the_page(window_view());
     }
     WebviewPage(framework::Node root, framework::WindowConfig config = bare_window()) : WebviewPage(std::move(config)) {
         mount(std::move(root));
