@@ -329,6 +329,7 @@ constexpr const char* kFloorScript = R"(window.__bench = (() => {
       afterPaint(() => post("undone " + Math.round(applyMs * 1000)));
     },
     floor: () => { armed = true; },
+    paints: () => { reporting = true; },
     idle: () => requestAnimationFrame(() => afterPaint(() => post("idle"))),
   };
 })();)";
@@ -402,6 +403,18 @@ public:
     void run_for(gint64 us) {
         const gint64 end = g_get_monotonic_time() + us;
         while (g_get_monotonic_time() < end) g_main_context_iteration(nullptr, FALSE);
+    }
+    // Runs the loop until a timer of the program has fired and the page has painted every update
+    // sent since (a screen the program changes by itself, at the end of a pause); microseconds
+    // from the firing to the painted page.
+    double timer_to_painted() {
+        const std::uint64_t before = host_.sent;
+        loop_.fired = 0;
+        painted_at_ = 0;
+        window_.eval("window.__bench.paints()");
+        while (loop_.fired == 0 || host_.sent == before || !settled() || painted_ < host_.sent)
+            g_main_context_iteration(nullptr, TRUE);
+        return static_cast<double>(painted_at_ - loop_.fired) / 1000.0;
     }
     // Runs the loop until the page posts a message to "bench" starting with `prefix`; its text.
     // Messages heard before are passed over.
@@ -506,7 +519,8 @@ private:
         WebviewPage& page;
         std::uint64_t sent = 0;
     };
-    // The program's loop, noting when the work it last ran began (the runtime's renders).
+    // The program's loop, noting when the work it last ran began (the runtime's renders) and when
+    // the first of its timers fired since `fired` was cleared.
     struct Noting final : framework::Loop {
         void post(std::function<void()> fn) override {
             loop.post([this, fn = std::move(fn)] {
@@ -515,12 +529,15 @@ private:
             });
         }
         framework::TimerId start_timer(std::uint64_t ms, std::function<void()> fn) override {
-            return loop.start_timer(ms, std::move(fn));
+            return loop.start_timer(ms, [this, fn = std::move(fn)] {
+                if (fired == 0) fired = now_ns();
+                fn();
+            });
         }
         void cancel_timer(framework::TimerId id) override { loop.cancel_timer(id); }
         std::uint64_t now_ms() const override { return loop.now_ms(); }
         framework::GLibLoop loop;
-        long long began = 0;
+        long long began = 0, fired = 0;
     };
 
     framework::Shell window_;
