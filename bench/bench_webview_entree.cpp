@@ -1,7 +1,8 @@
 // The way in in the real web view (run under a display, e.g. xvfb-run), with the page head: a
 // school chosen on the hall; on the class page the teacher's card turned over and a subject's
 // header opened or closed, for the largest class of the sample content and for a class of 60
-// subjects; on the recitation screen the text hidden and shown again. Each click travels through
+// subjects, and one of its school's other classes followed by its link (over the class's picture,
+// the links' backdrop blurred); on the recitation screen the text hidden and shown again. Each click travels through
 // the bridge, its component renders, the patch goes back, and the time stops when the page has
 // painted it (a row of its own: when the page confirms it), beside its floor: the same change
 // made by a script of the page on the same click, without the bridge (webview.h). The goals hold
@@ -48,6 +49,8 @@ void BM_ClassPageClick(benchmark::State& state, bool with_large, const char* cli
 
 constexpr const char* kTeacherCard = "document.querySelector('button[aria-pressed]').click()";
 constexpr const char* kSubjectHeader = "document.querySelector('button[aria-expanded]').click()";
+// The first link to another class: the classes of the largest one's school, in turns.
+constexpr const char* kOtherClass = "document.querySelector('a.backdrop-blur-sm').click()";
 
 BENCHMARK_CAPTURE(BM_ClassPageClick, teacher_largest, false, kTeacherCard)
     ->Name("webview/classe_teacher_card_to_patched_p95")->Iterations(60)->UseManualTime();
@@ -57,6 +60,8 @@ BENCHMARK_CAPTURE(BM_ClassPageClick, teacher_60, true, kTeacherCard)
     ->Name("webview/classe_60_teacher_card_to_patched_p95")->Iterations(60)->UseManualTime();
 BENCHMARK_CAPTURE(BM_ClassPageClick, subject_60, true, kSubjectHeader)
     ->Name("webview/classe_60_subject_header_to_patched_p95")->Iterations(60)->UseManualTime();
+BENCHMARK_CAPTURE(BM_ClassPageClick, other_class, false, kOtherClass)
+    ->Name("webview/classe_level_link_to_patched_p95")->Iterations(60)->UseManualTime();
 
 // "Je le cache" and "Le revoir" in turns.
 constexpr const char* kHideOrShow =

@@ -10,11 +10,15 @@
 //   (15 questions each) follow one another;
 // - on a lesson's question view, a click on a choice: the answer is judged and the feedback
 //   renders. Between answers the 900 ms pause runs on the program's own timer, outside the
-//   measure.
+//   measure;
+// - the same lesson's recap opening over its blurred backdrop: from the end of the pause after
+//   the series' last answer (the program's timer) to the painted card. It has no floor: no event
+//   of the page causes it.
 
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 #include "lesson_screen.h"
 #include "webview.h"
@@ -25,6 +29,8 @@ using namespace vorla::framework;
 using vorla::bench::click_text;
 
 constexpr const char* kSubject = "/classe/6e/maths";
+constexpr const char* kLesson = "/classe/cp/maths/lecon/CPM-03";
+constexpr const char* kAnswer = "document.querySelector('div.flex-wrap button').click()";
 
 // The program's screens over the sample content, at `path`.
 struct SamplePage : vorla::bench::WebviewPage {
@@ -74,10 +80,27 @@ void BM_TestAnswerClickToPatchedPage(benchmark::State& state) {
 BENCHMARK(BM_TestAnswerClickToPatchedPage)->Name("webview/test_answer_to_patched_p95")->Iterations(60)->UseManualTime();
 
 void BM_AnswerClickToPatchedPage(benchmark::State& state) {
-    answers(state, "/classe/cp/maths/lecon/CPM-03", "document.querySelector('div.flex-wrap button').click()", 1000 * 1000, "Leçon terminée",
-            "Revoir la leçon", "Commencer la leçon");
+    answers(state, kLesson, kAnswer, 1000 * 1000, "Leçon terminée", "Revoir la leçon", "Commencer la leçon");
 }
 BENCHMARK(BM_AnswerClickToPatchedPage)->Name("webview/lecon_answer_to_patched_p95")->Iterations(40)->UseManualTime();
+
+void BM_RecapOpen(benchmark::State& state) {
+    SamplePage page(kLesson);
+    std::vector<double> samples;
+    for (auto _ : state) {
+        page.act(click_text("Commencer la leçon"));
+        double us = 0;
+        while (!page.shown("Leçon terminée")) {
+            page.act(kAnswer);
+            us = page.timer_to_painted();
+        }
+        samples.push_back(us);
+        state.SetIterationTime(us / 1e6);
+        page.act(click_text("Revoir la leçon"));
+    }
+    vorla::bench::report_p95(state, samples);
+}
+BENCHMARK(BM_RecapOpen)->Name("webview/lecon_recap_open_to_painted_p95")->Iterations(15)->UseManualTime();
 
 }  // namespace
 

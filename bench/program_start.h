@@ -46,6 +46,7 @@ enum class Head { Whole, Bare };
                                                    .assets = framework::assets_beside_executable(),
                                                    .automation = false});
     const double at_window = us_since(start);
+    end_with_the_page(window_view());
     double at_page = 0, at_first_update = 0;
     struct Loaded {
         double* at;
@@ -104,8 +105,10 @@ inline void start_pairs(benchmark::State& state, const StartVariant& variant) {
     // The benchmark's own environment chooses the mode unless the variant names one.
     std::optional<vorla::testing::EnvVar> rendering;
     if (variant.rendering) rendering.emplace(framework::kRenderingOverride, variant.rendering);
-    const char* floor_mode =
-        framework::rendering_for_this_process() == framework::Rendering::Software ? "software" : "default";
+    const framework::Rendering mode = framework::rendering_for_this_process();
+    const char* floor_mode = mode == framework::Rendering::Software      ? "software"
+                             : mode == framework::Rendering::CpuPainting ? "cpu"
+                                                                         : "default";
     const std::vector<std::string> floor = {VORLA_FLOOR_PROGRAM, "{fd}", "{start}", floor_mode};
     const std::vector<std::string> ours = {self_path(), "--child", "{fd}", "{start}",
                                            variant.head == Head::Whole ? "whole" : "bare", variant.screen};
@@ -123,7 +126,7 @@ inline void start_pairs(benchmark::State& state, const StartVariant& variant) {
             f = start_sample(floor);
         }
         if (!f || f->report.size() != 4 || !o || o->report.size() != 6) {
-            state.SkipWithError("a start painted nothing within 30 s");
+            state.SkipWithError("a start painted nothing within 30 s, or ended first (it says why above)");
             break;
         }
         ours_us.push_back(o->us);
@@ -141,7 +144,8 @@ inline void start_pairs(benchmark::State& state, const StartVariant& variant) {
     for (std::size_t i = 0; i < phases.size(); ++i) state.counters[names[i]] = median(phases[i]);
     const char* floor_names[] = {"floor_main_us", "floor_gtk_us", "floor_view_us"};
     for (std::size_t i = 0; i < floor_phases.size(); ++i) state.counters[floor_names[i]] = median(floor_phases[i]);
-    state.counters["software"] = std::strcmp(floor_mode, "software") == 0 ? 1 : 0;
+    state.counters["software"] = mode == framework::Rendering::Software ? 1 : 0;
+    state.counters["cpu_painting"] = mode == framework::Rendering::CpuPainting ? 1 : 0;
     state.counters["page_head_bytes"] = static_cast<double>(variant.head == Head::Whole ? page_head_style().size() : 0);
 }
 

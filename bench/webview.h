@@ -7,7 +7,8 @@
 //   confirmations heard, actions run in the page and waited for;
 // - the floor of an action (WebviewPage::beside_floor): the same change of the page, made by a
 //   script in the same view on the same event, without the bridge;
-// - the figures: percentiles, and the counters bench/report.py reads.
+// - the figures: percentiles, and the counters bench/report.py reads;
+// - an end of the page's process ends the benchmark with the reason (end_with_the_page).
 //
 // The floor. While the program's action runs, the page notes every change its updates make to the
 // document (a mutation observer around the bridge's apply). The page is then put back as it was
@@ -171,6 +172,20 @@ inline WebKitWebView* window_view() {
     return view;
 }
 
+// Ends the benchmark, with the reason, when the view's page's process ends: the window loads its
+// page again, without the benchmark's scripts, and a wait for what they report would never end.
+inline void end_with_the_page(WebKitWebView* view) {
+    g_signal_connect(view, "web-process-terminated",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer) {
+                         if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
+                         std::fprintf(stderr, "the page's process ended (%s): the benchmark stops\n",
+                                      reason == WEBKIT_WEB_PROCESS_CRASHED ? "it crashed" : "over its memory limit");
+                         std::fflush(stderr);
+                         _exit(3);
+                     }),
+                     nullptr);
+}
+
 // Runs `heard` with the text of each message the page posts to the benchmark's own handler
 // ("bench"), as the program's own messages reach it.
 inline void on_message(WebKitWebView* view, std::function<void(const std::string&)> heard) {
@@ -314,6 +329,7 @@ constexpr const char* kFloorScript = R"(window.__bench = (() => {
       afterPaint(() => post("undone " + Math.round(applyMs * 1000)));
     },
     floor: () => { armed = true; },
+    paints: () => { reporting = true; },
     idle: () => requestAnimationFrame(() => afterPaint(() => post("idle"))),
   };
 })();)";
@@ -357,6 +373,7 @@ public:
             runtime_.dispatch(event);
         });
         on_message(window_view(), [this](const std::string& text) { message(text); });
+        end_with_the_page(window_view());
     }
     WebviewPage(framework::Node root, framework::WindowConfig config = bare_window()) : WebviewPage(std::move(config)) {
         mount(std::move(root));
@@ -386,6 +403,18 @@ public:
     void run_for(gint64 us) {
         const gint64 end = g_get_monotonic_time() + us;
         while (g_get_monotonic_time() < end) g_main_context_iteration(nullptr, FALSE);
+    }
+    // Runs the loop until a timer of the program has fired and the page has painted every update
+    // sent since (a screen the program changes by itself, at the end of a pause); microseconds
+    // from the firing to the painted page.
+    double timer_to_painted() {
+        const std::uint64_t before = host_.sent;
+        loop_.fired = 0;
+        painted_at_ = 0;
+        window_.eval("window.__bench.paints()");
+        while (loop_.fired == 0 || host_.sent == before || !settled() || painted_ < host_.sent)
+            g_main_context_iteration(nullptr, TRUE);
+        return static_cast<double>(painted_at_ - loop_.fired) / 1000.0;
     }
     // Runs the loop until the page posts a message to "bench" starting with `prefix`; its text.
     // Messages heard before are passed over.
@@ -490,7 +519,8 @@ private:
         WebviewPage& page;
         std::uint64_t sent = 0;
     };
-    // The program's loop, noting when the work it last ran began (the runtime's renders).
+    // The program's loop, noting when the work it last ran began (the runtime's renders) and when
+    // the first of its timers fired since `fired` was cleared.
     struct Noting final : framework::Loop {
         void post(std::function<void()> fn) override {
             loop.post([this, fn = std::move(fn)] {
@@ -499,12 +529,15 @@ private:
             });
         }
         framework::TimerId start_timer(std::uint64_t ms, std::function<void()> fn) override {
-            return loop.start_timer(ms, std::move(fn));
+            return loop.start_timer(ms, [this, fn = std::move(fn)] {
+                if (fired == 0) fired = now_ns();
+                fn();
+            });
         }
         void cancel_timer(framework::TimerId id) override { loop.cancel_timer(id); }
         std::uint64_t now_ms() const override { return loop.now_ms(); }
         framework::GLibLoop loop;
-        long long began = 0;
+        long long began = 0, fired = 0;
     };
 
     framework::Shell window_;

@@ -4,7 +4,7 @@
  * its microseconds from the parent's start of it to main, to GTK started, to the view made, and to
  * the first paint of the line, as the page reports it (painted_script.h).
  *
- *   webview_floor FD START_NS software|default
+ *   webview_floor FD START_NS software|cpu|default
  */
 
 #include <gtk/gtk.h>
@@ -45,6 +45,7 @@ int main(int argc, char** argv) {
         setenv("GDK_GL", "disable", 0);
         setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 0);
     }
+    if (strcmp(argv[3], "cpu") == 0) setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", 0);
     gtk_init(NULL, NULL);
     at_gtk = since_fork();
 

@@ -106,8 +106,8 @@ std::vector<std::pair<std::string, std::string>> js_pairs(JSCValue* object, cons
     return out;
 }
 
-// Starts GTK, in the rendering VORLA_GL chooses (once per process). Gives the environment
-// variables set for it, which the programs started from the window do not inherit.
+// Starts GTK, in the rendering that the machine's GL and VORLA_GL choose (once per process). Gives
+// the environment variables set for it, which the programs started from the window do not inherit.
 const std::vector<std::string>& start_gtk() {
     static const std::vector<std::string> set = apply_rendering(rendering_for_this_process());
     gtk_init(nullptr, nullptr);

@@ -28,11 +28,14 @@ class BridgeFixture(ProgramTest):
         self.opener_gl = os.path.join(self.home, "opener-gl.txt")
         opener = os.path.join(bin_dir, "xdg-open")
         with open(opener, "w") as f:
-            f.write(f'#!/bin/sh\nprintf "%s %s\\n" "${{GDK_GL-unset}}" "${{WEBKIT_DISABLE_COMPOSITING_MODE-unset}}"'
-                    f' > "{self.opener_gl}"\n'
+            f.write(f'#!/bin/sh\nprintf "%s %s %s\\n" "${{GDK_GL-unset}}" "${{WEBKIT_DISABLE_COMPOSITING_MODE-unset}}"'
+                    f' "${{WEBKIT_SKIA_ENABLE_CPU_RENDERING-unset}}" > "{self.opener_gl}"\n'
                     f'printf "%s\\n" "$@" >> "{self.opened}"\n')
         os.chmod(opener, stat.S_IRWXU)
         env["PATH"] = bin_dir + os.pathsep + env["PATH"]
+        # What the window sets for its rendering is the program's alone.
+        for name in ("GDK_GL", "WEBKIT_DISABLE_COMPOSITING_MODE", "WEBKIT_SKIA_ENABLE_CPU_RENDERING"):
+            env.pop(name, None)
         assets = os.path.join(os.path.dirname(os.environ["VORLA_E2E_PROGRAM"]), "assets")
         os.makedirs(assets, exist_ok=True)
         for folder in (assets, self.home):
@@ -63,14 +66,9 @@ class BridgeFixture(ProgramTest):
         return self.session.text_of("#echo")
 
 
-class SoftwareBridgeTest(BridgeFixture):
-    """The window in the mode that sets GL aside for GTK and the view through the environment."""
-
-    def prepare(self, env):
-        super().prepare(env)
-        env["VORLA_GL"] = "software"
-        env.pop("GDK_GL", None)
-        env.pop("WEBKIT_DISABLE_COMPOSITING_MODE", None)
+class LinksCase:
+    """Links, in the mode of the class it is mixed in: the browser the window starts inherits none
+    of what the window set for its own rendering."""
 
     def test_links_route_inside_or_open_in_the_system_browser(self):
         s = self.session
@@ -79,14 +77,22 @@ class SoftwareBridgeTest(BridgeFixture):
         with open(self.opened) as f:
             self.assertEqual(f.read(), "https://example.org/page\n")
         with open(self.opener_gl) as f:
-            self.assertEqual(f.read(), "unset unset\n", "the browser chooses its own rendering")
+            self.assertEqual(f.read(), "unset unset unset\n", "the browser chooses its own rendering")
         self.assertEqual(s.cmd("GET", "/url"), "vorla://app/", "the view stayed on the program's page")
         s.click(s.find("#interne"))
         wait_for(lambda: s.text_of("#titre") == "Autre page", what="the internal link")
         self.assertEqual(s.cmd("GET", "/url"), "vorla://app/")
 
 
-class BridgeTest(BridgeFixture):
+class SoftwareBridgeTest(LinksCase, BridgeFixture):
+    """The window in the mode that sets GL aside for GTK and the view through the environment."""
+
+    def prepare(self, env):
+        super().prepare(env)
+        env["VORLA_GL"] = "software"
+
+
+class BridgeTest(LinksCase, BridgeFixture):
     def test_typing_while_late_renders_arrive_keeps_every_character_and_the_caret(self):
         s = self.session
         field = self.field()

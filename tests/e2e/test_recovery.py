@@ -1,6 +1,6 @@
 """The page after what goes wrong or changes around it: kept inserts, the window's back gestures,
-a page process that ends once or keeps ending, and random patches checked against the whole page
-in the real view."""
+a page process that ends once or keeps ending, none of its painting threads in a software GL, and
+random patches checked against the whole page in the real view."""
 import os
 import signal
 import subprocess
@@ -59,7 +59,39 @@ def shows_a_line_of_text(window):
     return len(corners) == 1 and max(corners.pop()) > 200 and dark > 20
 
 
+def thread_names(pid):
+    """The names of the process's threads (a thread that ends meanwhile is passed over)."""
+    names = []
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/comm") as f:
+                names.append(f.read().strip())
+        except OSError:
+            pass
+    return names
+
+
+def has_render_node():
+    return os.path.isdir("/dev/dri") and any(name.startswith("renderD") for name in os.listdir("/dev/dri"))
+
+
 class RecoveryTest(BridgeFixture):
+    @unittest.skipIf(has_render_node(), "this machine has a render node: its GL may be a GPU's")
+    def test_without_a_gpu_no_thread_of_the_page_paints_in_the_software_gl(self):
+        def skia_threads(program, session):
+            """Once the page has painted, what names its painting threads in the page's processes."""
+            session.wait_find("#titre")
+            session.settle()
+            pages = self.descendants("WebKitWebProces", program)
+            self.assertTrue(pages, "the page has a process of its own")
+            return lambda: [name for pid in pages for name in thread_names(pid) if name.startswith("Skia")]
+
+        # The test sees them where they run: in the web view's defaults.
+        gpu = skia_threads(*self.launch(dict(self.env, VORLA_GL="gpu")))
+        wait_for(lambda: "SkiaGPUWorker" in gpu(), what="GPU painting threads with VORLA_GL=gpu", seen=gpu)
+        self.assertNotIn("SkiaGPUWorker", wait_for(skia_threads(self.program_process, self.session),
+                                                   what="the page's painting threads"))
+
     def test_an_opened_sheet_stays_open_when_a_figure_appears_before_it(self):
         s = self.session
         self.goto("/feuille", "#resume")

@@ -405,8 +405,9 @@ class ProgramTest(unittest.TestCase):
                     sys.stderr.write(f.read().decode("utf-8", "replace")[-20000:] + "\n")
             os.remove(self.log_path)
 
-    def descendants(self, name):
-        """Processes under the program of this test whose command name starts with `name`."""
+    def descendants(self, name, program=None):
+        """Processes under the program of this test (or another it launched) whose command name
+        starts with `name`."""
         children = {}
         for entry in os.listdir("/proc"):
             if not entry.isdigit():
@@ -419,7 +420,7 @@ class ProgramTest(unittest.TestCase):
             comm = stat[stat.index("(") + 1:stat.rindex(")")]
             ppid = int(stat[stat.rindex(")") + 2:].split()[1])
             children.setdefault(ppid, []).append((int(entry), comm))
-        found, todo = [], [self.program_process.pid]
+        found, todo = [], [(program or self.program_process).pid]
         while todo:
             for pid, comm in children.get(todo.pop(), []):
                 todo.append(pid)
