@@ -218,6 +218,8 @@
         return;
       }
       if (!typesText(el, " ")) begin(el, event.code);
+      if (event.key === " " && !controlOf(el) && !typesText(el, " ") && performance.now() - changedAt < SECOND_PRESS_MS)
+        event.preventDefault();
     }
     // Enter in a text field submits its form even while a render not yet applied keeps the
     // default button disabled: the program's handler decides.
@@ -390,7 +392,7 @@
   // which of the links to that target it is).
   const linksTo = (href) => ofProgram("a[href]").filter((a) => a.getAttribute("href") === href);
   const identityOf = (el) => {
-    if (unfocused() || !root().contains(el) || rawAround(el)) return null;
+    if (!el || !root().contains(el) || rawAround(el)) return null;
     if (el.id) return { id: el.id };
     const link = el.closest("a[href]");
     if (!link || rawAround(link)) return null;
@@ -402,6 +404,25 @@
     const links = linksTo(identity.href);
     return links[identity.nth] ?? links[0];
   };
+  // What the pupil saw of the screen: the identities of the first of its links and named elements
+  // lying in the window, leaving out what shows at any scroll (fixed or sticky).
+  const SEEN_KEPT = 12;
+  const pinned = (el) => {
+    for (let n = el; n && n !== root(); n = n.parentElement)
+      if (["fixed", "sticky"].includes(getComputedStyle(n).position)) return true;
+    return false;
+  };
+  const seenOf = () => {
+    const seen = [];
+    if (window.scrollY === 0) return seen;
+    for (const el of ofProgram("a[href], [id]")) {
+      const r = el.getBoundingClientRect();
+      if (r.height === 0 || r.bottom <= 0 || r.top >= window.innerHeight || pinned(el)) continue;
+      const identity = identityOf(el);
+      if (identity && seen.push(identity) === SEEN_KEPT) break;
+    }
+    return seen;
+  };
   // Gives the heading the focus; `reveal` scrolls it into view where it lies out of the window.
   const focusHeading = (reveal) => {
     const h = heading();
@@ -412,7 +433,7 @@
   };
 
   let shownScreen = 0;
-  // How each screen was left: its scroll and what had the focus (by identity). Screens the pupil
+  // How each screen was left: its scroll, what had the focus and what showed (by identity). Screens the pupil
   // left long ago go first.
   const left = new Map();
   const LEFT_KEPT = 500;
@@ -422,8 +443,13 @@
   for (const type of ["wheel", "mousedown", "touchstart", "keydown"])
     document.addEventListener(type, () => arriving && (arriving.moved = true), { capture: true, passive: true });
 
+  // When the page last changed the screen or its layout: Space's second press of a double press
+  // comes on the new one's heading (or on nothing), where it would scroll it away.
+  let changedAt = -Infinity;
+  const SECOND_PRESS_MS = 500;
   const arrive = (screen, back) => {
     shownScreen = screen;
+    changedAt = performance.now();
     arriving = { back, moved: false };
     // Painted at its top from its first frame, or at the place it was left at.
     window.scrollTo(0, back ? back.y : 0);
@@ -445,11 +471,14 @@
       return;
     }
     arriving = null;
-    if (!a.moved) window.scrollTo(0, a.back.y);
     // What the pupil came through may not be on the screen as it comes back (a card shown closed
-    // again): the heading then.
-    const control = a.back.focus ? foundBy(a.back.focus) : null;
-    if (unfocused() && !(control && canHold(control, true) && take(control))) focusHeading(false);
+    // again): the heading then. Its place holds while what he came through or saw there is on it;
+    // a screen come back otherwise (the hall on its primary school again) shows from its top.
+    const found = a.back.focus ? foundBy(a.back.focus) : null;
+    const control = found && canHold(found, true) ? found : null;
+    const placed = control || a.back.seen.some((identity) => foundBy(identity));
+    if (!a.moved) window.scrollTo(0, placed ? a.back.y : 0);
+    if (unfocused() && !(control && take(control))) focusHeading(false);
   };
 
   // --- the morph ----------------------------------------------------------------------------
@@ -772,7 +801,9 @@
     const autofocusBefore = new Set(applied === 0 ? [] : app.querySelectorAll("[autofocus]"));
     // Another screen: how this one is left, kept once the update is applied.
     const arrival = update.screen !== shownScreen;
-    const leaving = arrival && shownScreen !== 0 ? { y: window.scrollY, focus: identityOf(document.activeElement) } : null;
+    const leaving = arrival && shownScreen !== 0
+      ? { y: window.scrollY, focus: unfocused() ? null : identityOf(document.activeElement), seen: seenOf() }
+      : null;
     let done = false, modal = null;
     try {
       if (update.whole) boundaries.clear();
@@ -856,6 +887,10 @@
     { once: true });
   document.body.appendChild(spent);
 
-  window.__vorla = { apply, focus: focusOn, heading: () => focusHeading(true) };
+  const headingInPlace = () => {
+    changedAt = performance.now();
+    focusHeading(true);
+  };
+  window.__vorla = { apply, focus: focusOn, heading: headingInPlace };
   post({ kind: "ready" });
 })();

@@ -64,8 +64,10 @@
 //   opens it at its top, the focus on its main heading (its first h1, tabindex -1) unless it gave
 //   the focus to something of its own as it showed ([autofocus]); Back brings a screen back at
 //   the scroll and with the focused control (by its id, else its link's target) it was left with,
-//   once nothing of it is [aria-busy=true] any more. bridge::heading_script() gives the heading
-//   the focus again, in view, for a screen that changes its whole layout in place.
+//   once nothing of it is [aria-busy=true] any more; at its top where neither that control nor
+//   any link or named element that lay in the window is on it. A second Space right after such a
+//   change, on no control, does nothing. bridge::heading_script() gives the heading the focus
+//   again, in view, for a screen that changes its whole layout in place.
 // - Escape in a [role=dialog] activates the control in it marked data-escape, if any.
 // - While an element with aria-modal="true" shows, the rest of the page is inert but for what is
 //   marked data-over-modal (and what is inside it); Tab wraps within what stays live, and a press

@@ -525,7 +525,7 @@ bool PageModel::apply(const PageUpdate& update) {
     if (!update.whole && update.base != applied_) return false;
     const bool arrival = update.screen != shown_screen_;
     std::optional<Left> leaving;
-    if (arrival && shown_screen_ != 0) leaving = Left{scroll_y_, identity_of(focus_)};
+    if (arrival && shown_screen_ != 0) leaving = Left{scroll_y_, identity_of(focus_), seen()};
     // Where the focus is: a point before the focused element and before each element around it.
     std::vector<std::pair<const PageNode*, std::unique_ptr<Point>>> place;
     for (const PageNode* n = focus_; n && n != root_.get() && n->parent; n = n->parent) {
@@ -617,6 +617,17 @@ std::optional<PageModel::Identity> PageModel::identity_of(const PageNode* node) 
     return std::nullopt;
 }
 
+std::vector<PageModel::Identity> PageModel::seen() const {
+    std::vector<Identity> out;
+    if (scroll_y_ == 0) return out;
+    std::vector<const PageNode*> all;
+    elements_of(*root_, all);
+    for (const PageNode* n : all)
+        if (n->attr("id") || (n->tag == "a" && n->attr("href")))
+            if (auto identity = identity_of(n)) out.push_back(std::move(*identity));
+    return out;
+}
+
 const PageNode* PageModel::found_by(const Identity& identity) const {
     if (identity.by_id) {
         std::vector<const PageNode*> all;
@@ -660,9 +671,13 @@ void PageModel::settle() {
         return;
     }
     arriving_.reset();
-    if (!a.moved) scroll_y_ = a.back->y;
-    // What the pupil came through may not be on the screen as it comes back: the heading then.
-    const PageNode* control = a.back->focus ? found_by(*a.back->focus) : nullptr;
+    // What the pupil came through may not be on the screen as it comes back: the heading then. Its
+    // place holds while what he came through or saw there is on it, else the top.
+    const PageNode* found = a.back->focus ? found_by(*a.back->focus) : nullptr;
+    const PageNode* control = found && can_focus(found) ? found : nullptr;
+    const bool placed = control || std::any_of(a.back->seen.begin(), a.back->seen.end(),
+                                               [&](const Identity& identity) { return found_by(identity); });
+    if (!a.moved) scroll_y_ = placed ? a.back->y : 0;
     if (!focus_ && !(control && focus(control))) focus_heading();
 }
 

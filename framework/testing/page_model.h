@@ -120,12 +120,14 @@ private:
     struct Left {
         double y = 0;
         std::optional<Identity> focus;
+        std::vector<Identity> seen;  // what showed: without a layout, every link and named element
     };
     struct Arriving {
         std::optional<Left> back;  // how it was left, when returned to
         bool moved = false;
     };
     std::optional<Identity> identity_of(const PageNode* node) const;
+    std::vector<Identity> seen() const;
     const PageNode* found_by(const Identity& identity) const;
     const PageNode* heading() const;
     bool filling() const;

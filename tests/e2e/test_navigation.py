@@ -1,10 +1,11 @@
 """Between two screens in the real window, by the X server's pointer, wheel and keys only: a new
 screen opens at its top from its first painted frame, the focus on its heading (never a link or a
-button, so that a second Enter acts on nothing, and without a ring after a pointer's click); Back
-(Alt+Left) brings a screen back at the scroll and with the focused control it was left with, once
-it is whole; a screen that changes its layout in place gives the focus to its heading in view;
-Escape closes the assistant's dialog, never the recap; and the end of a recitation comes in a
-status region that was there, empty, from the start."""
+button, so that a second Enter or Space acts on nothing, and without a ring after a pointer's
+click); Back (Alt+Left) brings a screen back at the scroll and with the focused control it was left
+with, once it is whole, or at its top when nothing of what the pupil came through or saw there is
+on it; a screen that changes its layout in place gives the focus to its heading in view; Escape
+closes the assistant's dialog, never the recap; and the end of a recitation comes in a status
+region that was there, empty, from the start."""
 import json
 import time
 import unittest
@@ -81,9 +82,9 @@ class NavigationTest(ScreenTest):
         self.session.bring_into_view(element)
         return self.view()["y"]
 
-    def double_enter(self):
-        """Enter pressed twice, 150 ms apart, as a child presses."""
-        xdotool("key", "--delay", "150", "Return", "Return")
+    def double_press(self, key="Return"):
+        """A key pressed twice, 150 ms apart, as a child presses."""
+        xdotool("key", "--delay", "150", key, key)
 
     def back(self):
         xdotool("key", "alt+Left")
@@ -220,21 +221,21 @@ class NavigationTest(ScreenTest):
         self.open_route("/classe/cp")
         self.new_screen("Classe de CP", "a deep link", left_at=y)
 
-    # ---- a second Enter ----------------------------------------------------------------------
+    # ---- a second press ----------------------------------------------------------------------
 
-    def test_a_second_enter_on_each_control_that_changes_the_screen_acts_on_nothing(self):
-        def twice(name, what, **where):
-            """Enter twice on the control named `name`: one new screen, at its top, its heading
+    def test_a_second_enter_or_space_on_each_control_that_changes_the_screen_acts_on_nothing(self):
+        def twice(name, what, key="Return", **where):
+            """The key twice on the control named `name`: one new screen, at its top, its heading
             focused, and nothing more once the second press has come."""
             before = self.view()["heading"]
             self.tab_to(name, **where)
-            self.double_enter()
+            self.double_press(key)
             heading = wait_for(lambda: (lambda h: h if h not in (None, before) else None)(self.view()["heading"]),
                                what=f"{what}: the next screen", seen=self.view)
             self.new_screen(heading, what)
             time.sleep(0.5)  # any effect of the second press shows by now
             v = self.view()
-            self.assertEqual((v["heading"], v["focus"]["tag"], v["y"]), (heading, "h1", 0), f"{what}: the second Enter")
+            self.assertEqual((v["heading"], v["focus"]["tag"], v["y"]), (heading, "h1", 0), f"{what}: the second {key}")
 
         twice("CM2 Cycle 3 · 10-11 ans 3 matières · 8 missions — Mme Moreau", "a class card", link=True)
         self.x_click(self.wait_starting("button", "Mathématiques"))
@@ -243,31 +244,35 @@ class NavigationTest(ScreenTest):
         twice(self.script("return nameOf(document.querySelector('#app a[href*=\"/lecon/\"]'));"), "a lesson link")
         twice("Leçon suivante", "the lesson's Leçon suivante")
 
-        # The knowledge test left by "Arrêter le test": the listing, the focus on its heading.
+        # A button acts by Space too, at its release: the second press comes on the heading, where
+        # Space would scroll the page. The knowledge test left by "Arrêter le test": the listing,
+        # the focus on its heading, which the second press leaves in view.
         self.open_route(SUBJECT)
         listing = self.text_of(self.wait_starting("heading", "Sciences"))
-        self.x_click(self.wait_role("button", "Test de connaissances"))
-        self.next_state(None)
-        self.tab_to("Arrêter le test")
-        self.double_enter()
-        self.focus_on_heading(listing, "Arrêter le test")
-        time.sleep(0.5)
-        self.assertIsNone(self.run_state(), "the second Enter started nothing")
-        self.assertEqual(self.view()["focus"]["tag"], "h1")
+        for key in ("Return", "space"):
+            self.x_click(self.wait_role("button", "Test de connaissances"))
+            self.next_state(None)
+            self.tab_to("Arrêter le test")
+            self.double_press(key)
+            v = self.focus_on_heading(listing, f"Arrêter le test by {key}")
+            time.sleep(0.5)
+            self.assertIsNone(self.run_state(), f"the second {key} started nothing")
+            self.assertEqual(self.view(), v, f"the second {key} left the listing as it was")
 
         # The recap's two buttons.
         title = "Comparer des nombres jusqu'à 20"
         self.finish_series(COMPARISONS, title, lambda q: compare_answer(q[1]))
         self.tab_to("Revoir la leçon", dialog="Leçon terminée")
-        self.double_enter()
+        self.double_press()
         self.focus_on_heading(title, "the recap's Revoir la leçon")
         time.sleep(0.5)
         self.assertIsNone(self.by_role("dialog"), "the recap closed")
         self.assertEqual(self.question(), "none", "the second Enter started no series")
         self.assertEqual(self.view()["focus"]["tag"], "h1")
-        self.finish_series(COMPARISONS, title, lambda q: compare_answer(q[1]))
-        self.wait_focus("the recap's heading", lambda f: f is not None and f["dialog"] == "Leçon terminée")
-        twice("Leçon suivante", "the recap's Leçon suivante", dialog="Leçon terminée")
+        for key in ("Return", "space"):
+            self.finish_series(COMPARISONS, title, lambda q: compare_answer(q[1]))
+            self.wait_focus("the recap's heading", lambda f: f is not None and f["dialog"] == "Leçon terminée")
+            twice("Leçon suivante", "the recap's Leçon suivante", key, dialog="Leçon terminée")
 
     # ---- back --------------------------------------------------------------------------------
 
@@ -311,12 +316,16 @@ class NavigationTest(ScreenTest):
         # The subject's card shows closed again, without the link: the heading has the focus.
         self.assertEqual((v["focus"]["tag"], v["focus"]["name"]), ("h1", "Classe de CM2"))
 
-        # The hall starts on its primary school at each visit: Back from a collège class finds no
-        # 6e card there, and gets the hall's top and its heading.
+        # The hall starts on its primary school at each visit: Back from a collège class, the
+        # hall left wheeled down, finds neither the 6e card nor what showed there, and gets the
+        # hall's top and its heading.
         self.x_click(self.by_role("link", "Les écoles"))
         self.new_screen("Les écoles", "the hall")
         self.x_click(self.by_role("button", "Collège Le temps des disciplines"))
-        self.x_click(self.wait_starting("link", "6e "))
+        card = self.wait_starting("link", "6e ")
+        self.wheel_down()
+        self.assertGreater(self.aim(card), 0, "the hall left wheeled down")
+        self.x_click(card)
         self.new_screen("Classe de 6e", "a collège class")
         self.back()
         v = self.screen_again("Les écoles")

@@ -105,8 +105,10 @@ TEST(RouterTest, ScriptsGoOutWithTheNextPageEvenWhenNothingChanged) {
 // ---- Between two screens -------------------------------------------------------------------------
 
 // Screens of a small program: the first lists links under its heading (one of them only while
-// `far` holds), "/plein" fills after it shows, the others are a heading and a link back.
+// `far` holds; none of them while `other` does), "/plein" fills after it shows, the others are a
+// heading and a link back.
 Signal<bool>* g_far = nullptr;
+Signal<bool>* g_other = nullptr;
 
 Task<int> filled_later() {
     co_await sleep(500);
@@ -124,6 +126,7 @@ Node Screens() {
     const std::string& path = nav.path();
     const auto title = [](const char* text) { return h1({.attrs = {{"tabindex", "-1"}}}, text); };
     if (path == "/") {
+        if (g_other->read()) return div({}, title("Liste"), Link("/autre", {}, "autre"));
         const bool far = g_far->read();
         return div({}, Link("/a", {}, "retour"), title("Liste"), Link("/a", {}, "a"),
                    button({.id = "vers-b", .on_click = [nav] { nav.push("/b"); }}, "b"),
@@ -137,9 +140,13 @@ Node Screens() {
 struct ScreensTest : ::testing::Test {
     ScreensTest() {
         g_far = &far;
+        g_other = &other;
         d.mount(component(Screens));
     }
-    ~ScreensTest() override { g_far = nullptr; }
+    ~ScreensTest() override {
+        g_far = nullptr;
+        g_other = nullptr;
+    }
     // The focused element's text, or "nothing".
     std::string focused() const {
         const auto f = d.focused();
@@ -161,6 +168,7 @@ struct ScreensTest : ::testing::Test {
     std::pair<double, std::string> place() const { return {d.scroll_y(), focused()}; }
 
     Signal<bool> far{true};
+    Signal<bool> other{false};  // the list shows other content, none of what it had
     Driver d;
 };
 
@@ -187,14 +195,18 @@ TEST_F(ScreensTest, ANewScreenOpensAtItsTopWithTheFocusOnItsHeadingAndBackBrings
         EXPECT_EQ(place(), (Place{0, "h1:/remplace"}));
         come_back();
         EXPECT_EQ(place(), (Place{300, "button:b"}));
-        // What the pupil came through is gone as the screen comes back: its scroll, and its heading.
-        leave_by(*d.find_text("loin"), 700);
-        far.set(false);
-        come_back();
-        EXPECT_EQ(place(), (Place{700, "h1:Liste"}));
-        far.set(true);
-        d.run_until_idle();
-        shown();
+        // The screen comes back without what the pupil came through: while what he saw is still on
+        // it, its scroll and its heading; with nothing of it, its top and its heading.
+        for (auto [changed, to, expected] : {std::tuple{&far, false, Place{700, "h1:Liste"}},
+                                             std::tuple{&other, true, Place{0, "h1:Liste"}}}) {
+            leave_by(*d.find_text("loin"), 700);
+            changed->set(to);
+            come_back();
+            EXPECT_EQ(place(), expected);
+            changed->set(!to);
+            d.run_until_idle();
+            shown();
+        }
         // Left with the focus on nothing: its scroll back, the focus on its heading.
         d.host().page.press_focus(nullptr);  // a press beside every control
         d.scroll(260);
