@@ -334,14 +334,14 @@ bool Driver::press_escape(const Found& el) {
     host_.page.pupil_acts();
     if (!host_.page.key_focus(el.node)) return false;
     // The dialog around the focus, and the control it names for Escape.
-    const PageNode* dialog = el.node;
-    while (dialog && dialog->attr("role") != "dialog") dialog = dialog->parent;
+    const auto dialog_of = [](const PageNode* n) {
+        while (n && n->attr("role") != "dialog") n = n->parent;
+        return n;
+    };
+    const PageNode* dialog = dialog_of(el.node);
     if (!dialog) return false;
-    for (const Found& control : find_all("[data-escape]")) {
-        const PageNode* around = control.node;
-        while (around && around->attr("role") != "dialog") around = around->parent;
-        if (around == dialog) return click(control, 0);
-    }
+    for (const Found& control : find_all("[data-escape]"))
+        if (dialog_of(control.node) == dialog) return click(control, 0);
     return false;
 }
 

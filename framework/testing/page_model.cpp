@@ -193,6 +193,21 @@ void elements_of(const PageNode& node, std::vector<const PageNode*>& out) {
     }
 }
 
+// The first element in the page's order that `matches`, or null.
+template <class Pred>
+const PageNode* first_element(const PageNode& node, const Pred& matches) {
+    for (const auto& c : node.children) {
+        if (c->kind != PageNode::Kind::Element) continue;
+        if (matches(*c)) return c.get();
+        if (const PageNode* found = first_element(*c, matches)) return found;
+    }
+    return nullptr;
+}
+
+const PageNode* element_with_id(const PageNode& root, std::string_view id) {
+    return first_element(root, [id](const PageNode& n) { return n.attr("id") == id; });
+}
+
 bool inside(const PageNode* node, const PageNode* around) {
     for (const PageNode* n = node; n; n = n->parent)
         if (n == around) return true;
@@ -629,30 +644,18 @@ std::vector<PageModel::Identity> PageModel::seen() const {
 }
 
 const PageNode* PageModel::found_by(const Identity& identity) const {
-    if (identity.by_id) {
-        std::vector<const PageNode*> all;
-        elements_of(*root_, all);
-        for (const PageNode* n : all)
-            if (n->attr("id") == identity.value) return n;
-        return nullptr;
-    }
+    if (identity.by_id) return element_with_id(*root_, identity.value);
     const auto links = links_to(identity.value);
     if (links.empty()) return nullptr;
     return identity.nth < links.size() ? links[identity.nth] : links.front();
 }
 
 const PageNode* PageModel::heading() const {
-    std::vector<const PageNode*> all;
-    elements_of(*root_, all);
-    for (const PageNode* n : all)
-        if (n->tag == "h1") return n;
-    return nullptr;
+    return first_element(*root_, [](const PageNode& n) { return n.tag == "h1"; });
 }
 
 bool PageModel::filling() const {
-    std::vector<const PageNode*> all;
-    elements_of(*root_, all);
-    return std::any_of(all.begin(), all.end(), [](const PageNode* n) { return n->attr("aria-busy") == "true"; });
+    return first_element(*root_, [](const PageNode& n) { return n.attr("aria-busy") == "true"; }) != nullptr;
 }
 
 bool PageModel::focus_heading() { return focus(heading()); }
@@ -704,13 +707,7 @@ bool PageModel::focus(const PageNode* node) {
     return true;
 }
 
-bool PageModel::focus_id(std::string_view id) {
-    std::vector<const PageNode*> all;
-    elements_of(*root_, all);
-    for (const PageNode* n : all)
-        if (n->attr("id") == id) return focus(n);
-    return false;
-}
+bool PageModel::focus_id(std::string_view id) { return focus(element_with_id(*root_, id)); }
 
 void PageModel::press_focus(const PageNode* node) {
     for (const PageNode* n = node; n && n != root_.get(); n = n->parent)
