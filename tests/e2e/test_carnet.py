@@ -131,22 +131,24 @@ class CarnetTest(ScreenTest):
         wait_for(lambda: self.program_process.poll() is not None, what="the end of the program")
         self.assertEqual(self.program_process.returncode, 0)
 
-    def lesson_attempts(self):
-        """(errors, total) of each attempt of the lesson in the notebook file (none without a file)."""
-        if not os.path.exists(self.notebook_file()):
-            return []
-        with open(self.notebook_file(), encoding="utf-8") as f:
-            return [(a["errors"], a["total"]) for a in json.load(f)["attempts"].get(LESSON_KEY, [])]
-
-    def counts(self):
-        """Attempts by item key in the notebook file, or None before it exists. The file must always
-        be a whole notebook."""
+    def notebook(self):
+        """The notebook file, read, or None before it exists. It must always be a whole notebook."""
         if not os.path.exists(self.notebook_file()):
             return None
         with open(self.notebook_file(), encoding="utf-8") as f:
             notebook = json.load(f)
         self.assertEqual(set(notebook), {"done", "attempts"})
-        return {key: len(attempts) for key, attempts in notebook["attempts"].items()}
+        return notebook
+
+    def lesson_attempts(self):
+        """(errors, total) of each attempt of the lesson in the notebook file (none without a file)."""
+        notebook = self.notebook()
+        return [(a["errors"], a["total"]) for a in notebook["attempts"].get(LESSON_KEY, [])] if notebook else []
+
+    def counts(self):
+        """Attempts by item key in the notebook file, or None before it exists."""
+        notebook = self.notebook()
+        return {key: len(attempts) for key, attempts in notebook["attempts"].items()} if notebook else None
 
     def alive(self):
         self.assertIsNone(self.program_process.poll(), "the program still runs")
@@ -466,8 +468,7 @@ class TwoWindowsTest(CarnetTest):
             self.open_route("/hall")
         self.session = first
         wait_for(lambda: self.counts() == {CHAT_KEY: 10}, what="ten attempts on disk", seen=self.counts)
-        with open(self.notebook_file(), encoding="utf-8") as f:
-            ats = {a["at"] for a in json.load(f)["attempts"][CHAT_KEY]}
+        ats = {a["at"] for a in self.notebook()["attempts"][CHAT_KEY]}
         self.assertEqual(ats, {"2026-03-02T10:00:00.000Z"}, "the clock stood still")
 
 
