@@ -19,6 +19,7 @@ CM2 = "/classe/cm2"
 SHEET_LESSON = "/classe/cm1/maths/lecon/CM1M-08"  # a lesson with a sheet
 SUBJECT = "/classe/6e/sciences"  # with a knowledge test
 RECITATION = "/classe/6e/recitation/chanson-d-automne"
+STILL_FRAMES = 20  # a third of a second at 60 Hz
 
 # The window's place and the screen's heading: the scroll, how far it can go, the heading's name
 # and rectangle, and what has the focus (its tag, name, link target, and whether it shows a ring).
@@ -62,17 +63,25 @@ class NavigationTest(ScreenTest):
     def view(self):
         return self.script(_VIEW)
 
-    def wheel_down(self, notches=40):
-        """The wheel turned down at the page's edge until the page stops moving."""
-        xdotool("mousemove", 4, 400, "click", "--repeat", str(notches), "--delay", "15", "5")
-        last = [None]
+    def wheel(self, notches, button):
+        """The wheel turned at the page's edge (button 5 down, 4 up), then the wait until the page
+        has moved and stopped: its scroll off where it was and the same over STILL_FRAMES painted
+        frames, read by the page itself (the wheel's scroll glides on after its last notch, and a
+        driver's polling can hold the page's frames back). Gives the scroll."""
+        start = self.view()["y"]
+        xdotool("mousemove", 4, 400, "click", "--repeat", str(notches), "--delay", "15", str(button))
+        return self.session.script_async(
+            "const [start, wanted, done] = arguments; let last = null, same = 0;"
+            "const tick = () => {"
+            "  const y = Math.round(scrollY);"
+            "  same = y === last && y !== start ? same + 1 : 0; last = y;"
+            "  if (same >= wanted) done(y); else requestAnimationFrame(tick);"
+            "};"
+            "requestAnimationFrame(tick);", start, STILL_FRAMES)
 
-        def still():
-            y = self.view()["y"]
-            moved, last[0] = y != last[0], y
-            return not moved and y > 0
-        wait_for(still, what="the page wheeled down", seen=self.view)
-        return self.view()["y"]
+    def wheel_down(self, notches=40):
+        """The wheel turned down until the page stops moving; gives the scroll."""
+        return self.wheel(notches, 5)
 
     def x_click(self, element):
         xdotool("mousemove", *self.session.screen_point(element), "click", "1")
@@ -287,9 +296,9 @@ class NavigationTest(ScreenTest):
         v = self.screen_again("Les écoles")
         self.assertEqual((v["y"], v["focus"]["href"]), (left_at, CM2), "the card the pupil came through")
         # Wheeled a little up, the card keeping the focus: that place, not the card's.
-        xdotool("mousemove", 4, 400, "click", "--repeat", "3", "--delay", "30", "4")
-        wait_for(lambda: self.view()["y"] < left_at, what="the hall wheeled up", seen=self.view)
-        left_at = self.view()["y"]
+        wheeled = self.wheel(3, 4)
+        self.assertLess(wheeled, left_at, "the hall wheeled up")
+        left_at = wheeled
         xdotool("key", "Return")
         self.new_screen("Classe de CM2", "the card again")
         self.back()
