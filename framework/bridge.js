@@ -840,8 +840,12 @@
         }
       } else if (place) {
         if (document.activeElement === place.el) place.el.blur();
-        const at = formerPlace(place);
-        handOff(at.startContainer, at.startOffset);
+        // What the update shows anew to take the focus gets it with no stop on the way: a screen
+        // reader would speak the control handed the focus meanwhile.
+        if (!(done && shownAnew(app, autofocusBefore))) {
+          const at = formerPlace(place);
+          handOff(at.startContainer, at.startOffset);
+        }
       }
       focused = null;
     }
@@ -853,7 +857,7 @@
       if (left.size > LEFT_KEPT) left.delete(left.keys().next().value);
     }
     // A field scrolls into view as it takes the focus; a heading leaves the page where it is.
-    const fresh = Array.from(app.querySelectorAll("[autofocus]")).find((el) => !autofocusBefore.has(el) && !rawAround(el));
+    const fresh = shownAnew(app, autofocusBefore);
     if (fresh) fresh.focus(isField(fresh) ? {} : { preventScroll: true });
     if (arrival) arrive(update.screen, update.returned ? left.get(update.screen) ?? null : null);
     settle();
@@ -861,6 +865,10 @@
     if (modal && !isLive(liveRoots(modal), document.activeElement)) tabbables().find((el) => modal.contains(el) && take(el));
     post({ kind: "applied", generation: update.generation });
   }
+
+  // The first [autofocus] element of the program that an update has just shown.
+  const shownAnew = (app, before) =>
+    Array.from(app.querySelectorAll("[autofocus]")).find((el) => !before.has(el) && !rawAround(el)) ?? null;
 
   // A script of an update moves the focus to an element of the program by its id, without scrolling.
   const focusOn = (id) => {

@@ -576,6 +576,16 @@ bool PageModel::apply(const PageUpdate& update) {
     points_.clear();
     // The focused element keeps the focus while it can take it; one that went hands it on from the
     // place it held (the point before the outermost element around it that went).
+    std::vector<const PageNode*> all;
+    const PageNode* fresh = nullptr;
+    if (ok) {
+        elements_of(*root_, all);
+        for (const PageNode* n : all)
+            if (n->attr("autofocus") && !autofocus_before.contains(n)) {
+                fresh = n;
+                break;
+            }
+    }
     if (ok && arrival) {
         // The control that led here is not the new screen's: the screen says where the focus goes.
         focus_ = nullptr;
@@ -584,18 +594,13 @@ bool PageModel::apply(const PageUpdate& update) {
         while (i < place.size() && !on_page(place[i].first)) ++i;
         const Point at = *place[i == place.size() ? place.size() - 1 : i == 0 ? 0 : i - 1].second;
         focus_ = nullptr;
-        hand_off(at);
+        // What the update shows anew to take the focus gets it with no stop on the way.
+        if (!fresh) hand_off(at);
     }
     if (ok) {
         applied_ = update.generation;
-        std::vector<const PageNode*> all;
-        elements_of(*root_, all);
         if (leaving) left_[shown_screen_] = *leaving;
-        for (const PageNode* n : all)
-            if (n->attr("autofocus") && !autofocus_before.contains(n)) {
-                focus(n);
-                break;
-            }
+        if (fresh) focus(fresh);
         if (arrival) {
             shown_screen_ = update.screen;
             arriving_ = Arriving{};

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -133,11 +134,17 @@ TEST(TestRunFocus, EachQuestionTakesTheFocusAndTheBoardOnItsHeading) {
         t.d.set_lag(lag);
         ASSERT_TRUE(t.d.press_key(*t.choice("Test de connaissances")));
         t.d.catch_up();
+        std::set<const framework::testing::PageNode*> earlier;  // every choice button shown before
         for (std::size_t k = 0; k < qs.size(); ++k) {
             const Question& q = qs[k].question;
             EXPECT_EQ(t.focused(), q.multiple_choice ? std::to_string(k + 1) + " / 4" : "Votre réponse") << k << " " << lag;
             if (q.multiple_choice) {
                 EXPECT_EQ(t.d.tab()->text, q.choices->front()) << "Tab reaches its first choice";
+                // Its choices are elements of its own, which a screen reader reads afresh.
+                for (const std::string& c : *q.choices) {
+                    EXPECT_FALSE(earlier.contains(t.choice(c)->node)) << "question " << k + 1 << ": " << c;
+                    earlier.insert(t.choice(c)->node);
+                }
                 ASSERT_TRUE(t.d.press_key(*t.choice(k == 0 ? q.answer : q.choices->back())));
             } else {
                 t.d.input(t.field(), k == 0 ? q.answer : "0");

@@ -638,12 +638,24 @@ TEST(LeconFocusTest, EachNewQuestionTakesTheFocusAndTheRecapHoldsItUntilItCloses
         ASSERT_TRUE(t.d.press_key(*t.choice("Commencer la leçon")));
         t.d.catch_up();
         const std::string n = std::to_string(series.size());
+        std::set<const framework::testing::PageNode*> earlier;  // every choice button shown before
         for (std::size_t k = 0; k < series.size(); ++k) {
             // Its heading line, from which Tab reaches the first choice.
             EXPECT_EQ(t.focused(), "Question " + std::to_string(k + 1) + " / " + n) << lag;
             ASSERT_TRUE(series[k].choices);
             EXPECT_EQ(t.d.tab()->text, series[k].choices->front()) << lag;
-            ASSERT_TRUE(t.d.press_key(*t.choice(series[k].answer)));
+            // Its choices are elements of its own, which a screen reader reads afresh.
+            for (const std::string& c : *series[k].choices) {
+                EXPECT_FALSE(earlier.contains(t.choice(c)->node)) << "question " << k + 1 << ": " << c;
+                earlier.insert(t.choice(c)->node);
+            }
+            const Found pressed = *t.choice(series[k].answer);
+            ASSERT_TRUE(t.d.press_key(pressed));
+            t.d.catch_up();
+            // The outcome shows on the same buttons: the focus stays where the key was.
+            EXPECT_TRUE(t.choice(series[k].answer)->has_class("bg-or/30")) << lag;
+            EXPECT_EQ(t.choice(series[k].answer)->node, pressed.node) << lag;
+            EXPECT_EQ(t.d.focused()->node, pressed.node) << lag;
             t.d.advance(900);
             t.d.catch_up();
         }

@@ -52,4 +52,21 @@ framework::Node AnswerForm(const AnswerFormProps& props) {
                 button(std::move(button_attrs), "Valider"));
 }
 
+framework::Node ChoiceButtons(const ChoiceButtonsProps& props) {
+    using namespace framework;
+    std::vector<Node> buttons;
+    buttons.reserve(props.choices.size());
+    for (const std::string& choice : props.choices) {
+        std::string cls = "min-h-12 min-w-16 whitespace-normal rounded-md border px-4 py-2 text-center text-lg "
+                          "hover:bg-muted/40";
+        if (props.right == choice) cls += " bg-or/30";
+        else if (props.dim_others && props.right) cls += " opacity-40";
+        buttons.push_back(button({.cls = std::move(cls),
+                                  .attrs = {{"type", "button"}},
+                                  .on_click = [on_choose = props.on_choose, choice] { on_choose(choice); }},
+                                 choice));
+    }
+    return element("div", {.cls = "mt-8 flex flex-wrap justify-center gap-3"}, std::move(buttons));
+}
+
 }  // namespace vorla

@@ -3,8 +3,10 @@
 // How a pupil answers a question and how the answer is judged against the expected one, for every
 // screen that asks questions.
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "framework/node.h"
 
@@ -26,5 +28,18 @@ struct AnswerFormProps {
     bool operator==(const AnswerFormProps&) const = default;
 };
 framework::Node AnswerForm(const AnswerFormProps& props);
+
+// The choice buttons of a question. Show each question's as a component of its own (keyed by the
+// question), as its form: the web view does not tell a screen reader that a kept button's text
+// changed, so the next question's choices must be new elements. After an answer the right choice
+// stands out (`right`), and with `dim_others` the others fade.
+struct ChoiceButtonsProps {
+    std::vector<std::string> choices;
+    std::optional<std::string> right;
+    bool dim_others = false;
+    framework::Callback<void(const std::string&)> on_choose;
+    bool operator==(const ChoiceButtonsProps&) const = default;
+};
+framework::Node ChoiceButtons(const ChoiceButtonsProps& props);
 
 }  // namespace vorla

@@ -154,21 +154,13 @@ Node LessonSession(const LessonSessionProps& props) {
                          target = AnswerTarget{k, n, q.answer, props.on_next, props.on_record, props.on_finish}](
                             std::string text) { check_answer(state, tasks, target, std::move(text)); };
     if (q.multiple_choice) {
-        std::vector<Node> buttons;
-        if (q.choices) {
-            buttons.reserve(q.choices->size());
-            for (const std::string& choice : *q.choices) {
-                std::string cls = "min-h-12 min-w-16 whitespace-normal rounded-md border px-4 py-2 text-center text-lg "
-                                  "hover:bg-muted/40";
-                if (feedback != AnswerFeedback::Unanswered && choice == q.answer) cls += " bg-or/30";
-                if (feedback == AnswerFeedback::Wrong && choice != q.answer) cls += " opacity-40";
-                buttons.push_back(button({.cls = std::move(cls),
-                                          .attrs = {{"type", "button"}},
-                                          .on_click = [answer, choice] { answer(choice); }},
-                                         choice));
-            }
-        }
-        card.push_back(element("div", {.cls = "mt-8 flex flex-wrap justify-center gap-3"}, std::move(buttons)));
+        card.push_back(component(
+            ChoiceButtons,
+            ChoiceButtonsProps{.choices = q.choices.value_or(std::vector<std::string>{}),
+                               .right = feedback != AnswerFeedback::Unanswered ? std::optional(q.answer) : std::nullopt,
+                               .dim_others = feedback == AnswerFeedback::Wrong,
+                               .on_choose = [answer](const std::string& choice) { answer(choice); }},
+            shown_key));
     } else {
         const std::string& value = state.input.read();
         const bool blank = platform::trim_white(value).empty();

@@ -146,17 +146,14 @@ Node question_card(const Run& run, const KnowledgeTestPanelProps& props, std::ui
                      q.prompt));
 
     if (q.multiple_choice) {
-        std::vector<Node> buttons;
-        if (q.choices) {
-            buttons.reserve(q.choices->size());
-            for (const std::string& choice : *q.choices)
-                buttons.push_back(button({.cls = "min-h-12 min-w-16 whitespace-normal rounded-md border px-4 py-2 "
-                                                 "text-center text-lg hover:bg-muted/40",
-                                          .attrs = {{"type", "button"}},
-                                          .on_click = [run, k, choice] { test_answer(run, k, choice); }},
-                                         choice));
-        }
-        card.push_back(element("div", {.cls = "mt-8 flex flex-wrap justify-center gap-3"}, std::move(buttons)));
+        card.push_back(component(ChoiceButtons,
+                                 ChoiceButtonsProps{.choices = q.choices.value_or(std::vector<std::string>{}),
+                                                    .right = std::nullopt,
+                                                    .dim_others = false,
+                                                    .on_choose = [run, k](const std::string& choice) {
+                                                        test_answer(run, k, choice);
+                                                    }},
+                                 std::to_string(k)));
     } else {
         const std::string& value = run.input.read();
         const Signal<RunState> state = run.state;
