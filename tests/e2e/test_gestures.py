@@ -108,8 +108,8 @@ class GestureTest(ScreenTest):
 
     def press_through_the_pause(self, q, held_ms):
         """Question q of the comparisons answered by a click; then a press on its first choice
-        begun in the pause and let go once the next question is painted, lasting held_ms or until
-        then. Gives the next question."""
+        begun in the pause and let go over the next question's first choice once it is painted,
+        lasting held_ms or until then. Gives the next question."""
         s = self.session
         label, prompt, _, choices = q
         self.notes("click")
@@ -122,11 +122,15 @@ class GestureTest(ScreenTest):
         pressed = time.time()
         nxt = self.next_question(label)
         time.sleep(max(0.0, pressed + held_ms / 1000 - time.time()))
+        under = self.script("const e = document.elementFromPoint(arguments[0] - screenX, arguments[1] - screenY);"
+                            "const c = e && e.closest('button'); return c ? nameOf(c) : null;", *point)
+        self.assertIn(under, nxt[3], "the pointer over one of the next question's choices")
         s.press_up()
         down, click = self.notes("mousedown")[-1], self.notes("click")
         self.assertEqual(down["shown"], label, f"the {held_ms} ms press began in the pause")
-        self.assertEqual([c["shown"] for c in click], [nxt[0]], f"the {held_ms} ms press let go on the next question")
-        self.assertIn(click[0]["under"], nxt[3], "over one of its choices")
+        # The choice pressed went with its question: the one in its place is the next question's
+        # own element, and a release there clicks nothing.
+        self.assertEqual(click, [], f"the {held_ms} ms press let go on the next question")
         self.still(nxt[0], f"the {held_ms} ms press begun in the pause answered nothing")
         return nxt
 
