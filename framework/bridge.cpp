@@ -152,6 +152,7 @@ std::optional<std::string> focus_script_target(std::string_view script) {
 }
 
 std::string_view heading_script() { return "window.__vorla.heading();"; }
+std::string_view pointer_script() { return "window.__vorla.pointer();"; }
 std::string_view scroll_to_top_script() { return "window.scrollTo(0, 0);"; }
 
 std::optional<std::uint64_t> message_number(double seq) {

@@ -35,6 +35,9 @@ std::optional<std::string> focus_script_target(std::string_view script);
 // The script that gives the focus to the page's main heading (its first h1), scrolling it into view
 // where it lies out of the window: for a screen that changes its whole layout in place.
 std::string_view heading_script();
+// The script that tells the page the pupil's last input was a pointer's (the mouse's back button,
+// which the window takes before the page sees it): the focus the next screen gets shows no ring.
+std::string_view pointer_script();
 // The script that scrolls the page to its top.
 std::string_view scroll_to_top_script();
 

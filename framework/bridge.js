@@ -200,7 +200,8 @@
     }
     if (event.key === "ArrowLeft" && event.altKey && !event.ctrlKey && !event.metaKey && !event.shiftKey) {
       event.preventDefault();
-      post({ kind: "back" });
+      // Held, it goes back once: its repeats act on nothing, as every held key's.
+      if (!event.repeat) post({ kind: "back" });
       return;
     }
     if (event.key === "Escape" && !event.repeat && !event.altKey && !event.ctrlKey && !event.metaKey) {
@@ -265,9 +266,16 @@
   const canHold = (el, restyled) =>
     el.isConnected && !el.matches(":disabled") && !el.closest("[inert]") &&
     (!restyled || (el.checkVisibility ? el.checkVisibility({ visibilityProperty: true }) : el.getClientRects().length > 0));
+  // Whether the pupil's last input was a key: a focus the page gives shows its ring then, and none
+  // at the start or after a pointer's press (the web view would count a focus given before any
+  // input as a keyboard's).
+  let byKey = false;
+  document.addEventListener("keydown", () => (byKey = true), { capture: true, passive: true });
+  for (const type of ["mousedown", "touchstart"])
+    document.addEventListener(type, () => (byKey = false), { capture: true, passive: true });
   // Gives el the focus without scrolling; false when it cannot take it.
   const take = (el) => {
-    el.focus({ preventScroll: true });
+    el.focus({ preventScroll: true, focusVisible: byKey });
     return document.activeElement === el;
   };
   const follows = (a, b) => (a.compareDocumentPosition(b) & Node.DOCUMENT_POSITION_FOLLOWING) !== 0;
@@ -388,24 +396,46 @@
   // A screen is whole once nothing of it is still filling (content or cards on their way).
   const filling = () => ofProgram('[aria-busy="true"]').length > 0;
   const unfocused = () => !document.activeElement || document.activeElement === document.body;
-  // What finds a control again on a screen rendered anew: its id, else its link's target (and
-  // which of the links to that target it is).
-  const linksTo = (href) => ofProgram("a[href]").filter((a) => a.getAttribute("href") === href);
+  // The dialog of the program that holds the focus, if any: one that outlives the screen (the
+  // assistant's) keeps the focus, the caret and the draft through a screen change.
+  const dialogHolding = () => {
+    const el = document.activeElement;
+    if (!el || el === document.body || !root().contains(el)) return null;
+    const dialog = el.closest('[role="dialog"]');
+    return dialog && !rawAround(dialog) ? dialog : null;
+  };
+  // The name a pupil (and a screen reader) reads on a control: its aria-label, else its text.
+  const nameOf = (el) => (el.getAttribute("aria-label") || el.textContent || "").replace(/\s+/g, " ").trim();
+  // What finds a control again on a screen rendered anew, and tells it from its look-alikes: its
+  // id; else the heading; else its link's target or its kind, with its name and its rank among the
+  // controls alike.
+  const CONTROLS = "a[href], button, input, select, textarea, summary";
+  const alike = (identity) =>
+    identity.href !== undefined
+      ? ofProgram("a[href]").filter((a) => a.getAttribute("href") === identity.href && nameOf(a) === identity.name)
+      : ofProgram(identity.tag).filter((c) => !c.matches("a[href]") && nameOf(c) === identity.name);
   const identityOf = (el) => {
     if (!el || !root().contains(el) || rawAround(el)) return null;
     if (el.id) return { id: el.id };
-    const link = el.closest("a[href]");
-    if (!link || rawAround(link)) return null;
-    const href = link.getAttribute("href");
-    return { href, nth: linksTo(href).indexOf(link) };
+    if (el === heading()) return { heading: true };
+    const control = el.closest(CONTROLS);
+    if (!control || rawAround(control)) return null;
+    const identity = control.matches("a[href]")
+      ? { href: control.getAttribute("href"), name: nameOf(control) }
+      : { tag: control.tagName.toLowerCase(), name: nameOf(control) };
+    identity.nth = alike(identity).indexOf(control);
+    return identity;
   };
+  // The very element an identity was taken of, never a look-alike: none where the screen has fewer
+  // alike than its rank.
   const foundBy = (identity) => {
-    if (identity.id !== undefined) return ofProgram(`#${CSS.escape(identity.id)}`)[0];
-    const links = linksTo(identity.href);
-    return links[identity.nth] ?? links[0];
+    if (identity.id !== undefined) return ofProgram(`#${CSS.escape(identity.id)}`)[0] ?? null;
+    if (identity.heading) return heading();
+    return alike(identity)[identity.nth] ?? null;
   };
-  // What the pupil saw of the screen: the identities of the first of its links and named elements
-  // lying in the window, leaving out what shows at any scroll (fixed or sticky).
+  // What the pupil saw of the screen: the first of its links and named elements lying in the
+  // window, by identity and height in the window, leaving out what shows at any scroll (fixed or
+  // sticky).
   const SEEN_KEPT = 12;
   const pinned = (el) => {
     for (let n = el; n && n !== root(); n = n.parentElement)
@@ -419,44 +449,111 @@
       const r = el.getBoundingClientRect();
       if (r.height === 0 || r.bottom <= 0 || r.top >= window.innerHeight || pinned(el)) continue;
       const identity = identityOf(el);
-      if (identity && seen.push(identity) === SEEN_KEPT) break;
+      if (identity && seen.push({ identity, top: r.top }) === SEEN_KEPT) break;
     }
     return seen;
   };
+  const inWindow = (el) => {
+    const r = el.getBoundingClientRect();
+    return r.height > 0 && r.top >= 0 && r.bottom <= window.innerHeight;
+  };
+  // Scrolls the least that brings el into the window (its top, where it is taller).
+  const reveal = (el) => {
+    const r = el.getBoundingClientRect();
+    if (r.top < 0 || r.height > window.innerHeight) window.scrollBy(0, r.top);
+    else if (r.bottom > window.innerHeight) window.scrollBy(0, r.bottom - window.innerHeight);
+  };
+  // Puts a screen back at the place it was left at: the first thing the pupil saw there that it
+  // shows, at the height it had in the window (which holds across a resize better than the
+  // scroll), else the scroll it had. Whether something seen is there.
+  const restorePlace = (back) => {
+    window.scrollTo(0, back.y);
+    for (const { identity, top } of back.seen) {
+      const el = foundBy(identity);
+      if (!el || el.getClientRects().length === 0) continue;
+      window.scrollBy(0, el.getBoundingClientRect().top - top);
+      return true;
+    }
+    return false;
+  };
+  // The first control, or the heading, lying whole in the window, but for what shows at any scroll
+  // and for the links to `avoid` (look-alikes of the control left).
+  const firstInWindow = (avoid) => {
+    const h = heading();
+    return ofProgram(`${FOCUSABLE}, h1`).find(
+      (el) => (el.tabIndex >= 0 || el === h) && canHold(el, true) && inWindow(el) && !pinned(el) &&
+        !(avoid !== undefined && el.matches("a[href]") && el.getAttribute("href") === avoid)) ?? null;
+  };
   // Gives the heading the focus; `reveal` scrolls it into view where it lies out of the window.
-  const focusHeading = (reveal) => {
+  const focusHeading = (revealing) => {
     const h = heading();
     if (!h || !take(h)) return false;
-    const r = h.getBoundingClientRect();
-    if (reveal && (r.top < 0 || r.bottom > window.innerHeight)) h.scrollIntoView({ block: "nearest" });
+    if (revealing && !inWindow(h)) h.scrollIntoView({ block: "nearest" });
     return true;
   };
 
   let shownScreen = 0;
-  // How each screen was left: its scroll, what had the focus and what showed (by identity). Screens the pupil
-  // left long ago go first.
+  // How each screen was left: its scroll, what had the focus and what showed (by identity). Screens
+  // the pupil left long ago go first.
   const left = new Map();
   const LEFT_KEPT = 500;
-  // The screen being arrived at while it is not settled: {back (how it was left, when
-  // returned to), moved (the pupil scrolled or pressed something since)}.
+  // The screen being arrived at while it is not settled: {back (how it was left, when returned
+  // to), moved (the pupil scrolled or pressed something since), due (its wait for what is still
+  // filling it is over)}.
   let arriving = null;
+  // The focus a screen settled with, held at its height in the window until the pupil acts: what
+  // comes later (cards, pictures) neither moves it nor pushes it out of view.
+  let held = null;
   for (const type of ["wheel", "mousedown", "touchstart", "keydown"])
-    document.addEventListener(type, () => arriving && (arriving.moved = true), { capture: true, passive: true });
+    document.addEventListener(type, () => {
+      if (arriving) arriving.moved = true;
+      held = null;
+    }, { capture: true, passive: true });
+  const hold = () => {
+    const el = document.activeElement;
+    held = unfocused() || dialogHolding() ? null : { el, top: el.getBoundingClientRect().top };
+  };
+  const keepHeld = () => {
+    const h = held;
+    if (!h) return;
+    if (document.activeElement !== h.el || !h.el.isConnected) {
+      held = null;
+      return;
+    }
+    const shift = h.el.getBoundingClientRect().top - h.top;
+    if (Math.abs(shift) >= 0.5) window.scrollBy(0, shift);
+  };
+  new ResizeObserver(keepHeld).observe(root());
 
   // When the page last changed the screen or its layout: Space's second press of a double press
   // comes on the new one's heading (or on nothing), where it would scroll it away.
   let changedAt = -Infinity;
   const SECOND_PRESS_MS = 500;
+  // How long a screen returned to waits for what is still filling it before it settles.
+  const FILLING_WAIT_MS = 1000;
   const arrive = (screen, back) => {
     shownScreen = screen;
     changedAt = performance.now();
-    arriving = { back, moved: false };
+    held = null;
+    const a = { back, moved: false, due: false };
+    arriving = a;
     // Painted at its top from its first frame, or at the place it was left at.
-    window.scrollTo(0, back ? back.y : 0);
+    if (back) restorePlace(back);
+    else window.scrollTo(0, 0);
+    if (back)
+      setTimeout(() => {
+        if (arriving !== a) return;
+        a.due = true;
+        settle();
+      }, FILLING_WAIT_MS);
   };
   // Settles the screen arrived at, once it can: a new one once its heading shows, one returned to
-  // once it is whole. Neither takes the focus from what the screen gave it as it showed (a question
-  // or a passage to act on, [autofocus]) or from where the pupil moved it meanwhile.
+  // once it is whole or its wait is over. Neither takes the focus from what the screen gave it as
+  // it showed (a question or a passage to act on, [autofocus]), from where the pupil moved it
+  // meanwhile, or from a dialog that outlives the screen. The focus it gives lies in the window:
+  // on the control the pupil left (the screen scrolled the least that shows it), else, the place
+  // kept by what he saw there, on the first control or the heading lying in it, else on the
+  // heading of the screen at its top.
   const settle = () => {
     const a = arriving;
     if (!a) return;
@@ -464,21 +561,31 @@
       if (!heading()) return;
       arriving = null;
       if (unfocused()) focusHeading(false);
+      hold();
       return;
     }
-    if (filling()) {
-      if (!a.moved) window.scrollTo(0, a.back.y);
+    if (filling() && !a.due) {
+      if (!a.moved) restorePlace(a.back);
       return;
     }
-    arriving = null;
-    // What the pupil came through may not be on the screen as it comes back (a card shown closed
-    // again): the heading then. Its place holds while what he came through or saw there is on it;
-    // a screen come back otherwise (the hall on its primary school again) shows from its top.
     const found = a.back.focus ? foundBy(a.back.focus) : null;
     const control = found && canHold(found, true) ? found : null;
-    const placed = control || a.back.seen.some((identity) => foundBy(identity));
-    if (!a.moved) window.scrollTo(0, placed ? a.back.y : 0);
-    if (unfocused() && !(control && take(control))) focusHeading(false);
+    let placed = a.moved;
+    if (!a.moved) {
+      placed = restorePlace(a.back);
+      if (control) reveal(control);
+      else if (!placed) window.scrollTo(0, 0);
+    }
+    if (unfocused() && !(control && take(control))) {
+      const seen = placed ? firstInWindow(a.back.focus ? a.back.focus.href : undefined) : null;
+      if (!(seen && take(seen)) && !a.moved) {
+        window.scrollTo(0, 0);
+        // Nothing to give it to yet (the screen still shows its wait): again as it fills.
+        if (!focusHeading(false)) return;
+      }
+    }
+    arriving = null;
+    hold();
   };
 
   // --- the morph ----------------------------------------------------------------------------
@@ -789,6 +896,8 @@
     for (const [field, seq] of unconfirmed) if (seq <= update.seen || !field.isConnected) unconfirmed.delete(field);
     focused = document.activeElement;
     const place = focusPlace();
+    // A dialog that holds the focus and outlives the update keeps it (the assistant's).
+    const dialogBefore = place ? dialogHolding() : null;
     const selection =
       focused instanceof HTMLInputElement || focused instanceof HTMLTextAreaElement
         ? [focused.selectionStart, focused.selectionEnd, focused.selectionDirection]
@@ -802,7 +911,7 @@
     // Another screen: how this one is left, kept once the update is applied.
     const arrival = update.screen !== shownScreen;
     const leaving = arrival && shownScreen !== 0
-      ? { y: window.scrollY, focus: unfocused() ? null : identityOf(document.activeElement), seen: seenOf() }
+      ? { y: window.scrollY, focus: unfocused() || dialogHolding() ? null : identityOf(document.activeElement), seen: seenOf() }
       : null;
     let done = false, modal = null;
     try {
@@ -829,7 +938,7 @@
       // Moving the focused field blurs it: the pupil keeps the focus and the caret. One that went
       // (or can take the focus no more) hands it on from the place it held.
       for (const [n, parent] of focusLine) if (n.parentNode !== parent) focusRestyled = true;
-      if (done && arrival) {
+      if (done && arrival && !(dialogBefore && dialogBefore.isConnected)) {
         // The control that led here is not the new screen's: the screen says where the focus goes.
         if (!unfocused()) document.activeElement.blur();
       } else if (place && canHold(place.el, focusRestyled)) {
@@ -858,9 +967,11 @@
     }
     // A field scrolls into view as it takes the focus; a heading leaves the page where it is.
     const fresh = shownAnew(app, autofocusBefore);
-    if (fresh) fresh.focus(isField(fresh) ? {} : { preventScroll: true });
+    const dialog = dialogHolding();
+    if (fresh && (!dialog || dialog.contains(fresh))) fresh.focus(isField(fresh) ? {} : { preventScroll: true, focusVisible: byKey });
     if (arrival) arrive(update.screen, update.returned ? left.get(update.screen) ?? null : null);
     settle();
+    keepHeld();
     // A modal holds the focus.
     if (modal && !isLive(liveRoots(modal), document.activeElement)) tabbables().find((el) => modal.contains(el) && take(el));
     post({ kind: "applied", generation: update.generation });
@@ -899,6 +1010,6 @@
     changedAt = performance.now();
     focusHeading(true);
   };
-  window.__vorla = { apply, focus: focusOn, heading: headingInPlace };
+  window.__vorla = { apply, focus: focusOn, heading: headingInPlace, pointer: () => (byKey = false) };
   post({ kind: "ready" });
 })();

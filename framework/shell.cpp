@@ -484,8 +484,11 @@ Shell::Shell(WindowConfig config) : impl_(std::make_unique<Impl>(std::move(confi
     g_signal_connect(impl->view, "button-press-event",
                      G_CALLBACK(+[](GtkWidget*, GdkEventButton* event, gpointer data) -> gboolean {
                          if (event->button != 8 && event->button != 9) return FALSE;
-                         if (event->button == 8 && event->type == GDK_BUTTON_PRESS)
-                             static_cast<Impl*>(data)->emit(PageEvent{.kind = PageEvent::Kind::Back});
+                         if (event->button == 8 && event->type == GDK_BUTTON_PRESS) {
+                             auto* impl = static_cast<Impl*>(data);
+                             if (impl->ready) impl->run_script(std::string(bridge::pointer_script()));
+                             impl->emit(PageEvent{.kind = PageEvent::Kind::Back});
+                         }
                          return TRUE;
                      }),
                      impl);

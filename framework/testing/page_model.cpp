@@ -540,7 +540,10 @@ bool PageModel::apply(const PageUpdate& update) {
     if (!update.whole && update.base != applied_) return false;
     const bool arrival = update.screen != shown_screen_;
     std::optional<Left> leaving;
-    if (arrival && shown_screen_ != 0) leaving = Left{scroll_y_, identity_of(focus_), seen()};
+    // A dialog that holds the focus and outlives the update keeps it (the assistant's).
+    const PageNode* dialog_before = dialog_holding();
+    if (arrival && shown_screen_ != 0)
+        leaving = Left{scroll_y_, dialog_before ? std::nullopt : identity_of(focus_), seen()};
     // Where the focus is: a point before the focused element and before each element around it.
     std::vector<std::pair<const PageNode*, std::unique_ptr<Point>>> place;
     for (const PageNode* n = focus_; n && n != root_.get() && n->parent; n = n->parent) {
@@ -586,8 +589,9 @@ bool PageModel::apply(const PageUpdate& update) {
                 break;
             }
     }
-    if (ok && arrival) {
-        // The control that led here is not the new screen's: the screen says where the focus goes.
+    if (ok && arrival && !(dialog_before && on_page(dialog_before))) {
+        // The control that led here is not the new screen's: the screen says where the focus goes;
+        // a dialog that outlives the screen keeps it.
         focus_ = nullptr;
     } else if (focus_ && !can_focus(focus_)) {
         std::size_t i = 0;
@@ -600,7 +604,8 @@ bool PageModel::apply(const PageUpdate& update) {
     if (ok) {
         applied_ = update.generation;
         if (leaving) left_[shown_screen_] = *leaving;
-        if (fresh) focus(fresh);
+        const PageNode* dialog = dialog_holding();
+        if (fresh && (!dialog || inside(fresh, dialog))) focus(fresh);
         if (arrival) {
             shown_screen_ = update.screen;
             arriving_ = Arriving{};
@@ -617,22 +622,62 @@ bool PageModel::apply(const PageUpdate& update) {
     return ok;
 }
 
-std::vector<const PageNode*> PageModel::links_to(const std::string& href) const {
+namespace {
+
+// The name a pupil reads on a control: its aria-label, else its text, white space collapsed.
+std::string name_of(const PageNode& node) {
+    std::string text;
+    if (const auto label = node.attr("aria-label"); label && !label->empty()) {
+        text = *label;
+    } else {
+        std::function<void(const PageNode&)> gather = [&](const PageNode& n) {
+            if (n.kind == PageNode::Kind::Text) text += n.data;
+            for (const auto& c : n.children) gather(*c);
+        };
+        gather(node);
+    }
+    std::string out;
+    for (const char c : text) {
+        const bool blank = c == ' ' || c == '\n' || c == '\t' || c == '\r' || c == '\f';
+        if (!blank) out += c;
+        else if (!out.empty() && out.back() != ' ') out += ' ';
+    }
+    if (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
+
+bool is_link(const PageNode& n) { return n.tag == "a" && n.attr("href"); }
+
+bool is_control(const PageNode& n) {
+    return is_link(n) || n.tag == "button" || n.tag == "input" || n.tag == "select" || n.tag == "textarea" ||
+           n.tag == "summary";
+}
+
+}  // namespace
+
+std::vector<const PageNode*> PageModel::alike(const Identity& identity) const {
     std::vector<const PageNode*> all, out;
     elements_of(*root_, all);
-    for (const PageNode* n : all)
-        if (n->tag == "a" && n->attr("href") == href) out.push_back(n);
+    for (const PageNode* n : all) {
+        const bool kind = identity.kind == Identity::Kind::Link
+                              ? is_link(*n) && n->attr("href") == identity.value
+                              : !is_link(*n) && n->tag == identity.value;
+        if (kind && name_of(*n) == identity.name) out.push_back(n);
+    }
     return out;
 }
 
 std::optional<PageModel::Identity> PageModel::identity_of(const PageNode* node) const {
     if (!node || !on_page(node)) return std::nullopt;
-    if (const auto id = node->attr("id"); id && !id->empty()) return Identity{true, *id, 0};
+    if (const auto id = node->attr("id"); id && !id->empty()) return Identity{Identity::Kind::Id, *id, {}, 0};
+    if (node == heading()) return Identity{Identity::Kind::Heading, {}, {}, 0};
     for (const PageNode* n = node; n && n != root_.get(); n = n->parent) {
-        if (n->tag != "a" || !n->attr("href")) continue;
-        const std::string href = *n->attr("href");
-        const auto links = links_to(href);
-        return Identity{false, href, static_cast<std::size_t>(std::find(links.begin(), links.end(), n) - links.begin())};
+        if (n->kind != PageNode::Kind::Element || !is_control(*n)) continue;
+        Identity identity{is_link(*n) ? Identity::Kind::Link : Identity::Kind::Control,
+                          is_link(*n) ? *n->attr("href") : n->tag, name_of(*n), 0};
+        const auto same = alike(identity);
+        identity.nth = static_cast<std::size_t>(std::find(same.begin(), same.end(), n) - same.begin());
+        return identity;
     }
     return std::nullopt;
 }
@@ -643,16 +688,23 @@ std::vector<PageModel::Identity> PageModel::seen() const {
     std::vector<const PageNode*> all;
     elements_of(*root_, all);
     for (const PageNode* n : all)
-        if (n->attr("id") || (n->tag == "a" && n->attr("href")))
+        if (n->attr("id") || is_link(*n))
             if (auto identity = identity_of(n)) out.push_back(std::move(*identity));
     return out;
 }
 
 const PageNode* PageModel::found_by(const Identity& identity) const {
-    if (identity.by_id) return element_with_id(*root_, identity.value);
-    const auto links = links_to(identity.value);
-    if (links.empty()) return nullptr;
-    return identity.nth < links.size() ? links[identity.nth] : links.front();
+    if (identity.kind == Identity::Kind::Id) return element_with_id(*root_, identity.value);
+    if (identity.kind == Identity::Kind::Heading) return heading();
+    // The very control, never a look-alike: none where the screen has fewer alike than its rank.
+    const auto same = alike(identity);
+    return identity.nth < same.size() ? same[identity.nth] : nullptr;
+}
+
+const PageNode* PageModel::dialog_holding() const {
+    for (const PageNode* n = focus_; n && n != root_.get(); n = n->parent)
+        if (n->attr("role") == "dialog") return n;
+    return nullptr;
 }
 
 const PageNode* PageModel::heading() const {

@@ -109,14 +109,19 @@ private:
     void insert_child(PageNode* parent, std::size_t at, std::unique_ptr<PageNode> node);
     std::unique_ptr<PageNode> remove_child(PageNode* parent, std::size_t at);
 
-    // What finds a control again on a screen rendered anew: its id, else its link's target (and
-    // which of the links to that target it is).
+    // What finds a control again on a screen rendered anew, and tells it from its look-alikes: its
+    // id; else the heading; else its link's target or its tag, with its name and its rank among
+    // the controls alike.
     struct Identity {
-        bool by_id = false;
-        std::string value;
+        enum class Kind { Id, Heading, Link, Control } kind = Kind::Id;
+        std::string value;  // the id, the link's target or the tag
+        std::string name;
         std::size_t nth = 0;
     };
-    std::vector<const PageNode*> links_to(const std::string& href) const;
+    std::vector<const PageNode*> alike(const Identity& identity) const;
+    // The dialog of the program around the focused element, if any (one that outlives a screen
+    // keeps the focus).
+    const PageNode* dialog_holding() const;
     struct Left {
         double y = 0;
         std::optional<Identity> focus;

@@ -109,6 +109,7 @@ TEST(RouterTest, ScriptsGoOutWithTheNextPageEvenWhenNothingChanged) {
 // heading and a link back.
 Signal<bool>* g_far = nullptr;
 Signal<bool>* g_other = nullptr;
+Signal<bool>* g_without_a = nullptr;  // the list without its link "a" (its link "retour" goes to /a too)
 
 Task<int> filled_later() {
     co_await sleep(500);
@@ -128,24 +129,28 @@ Node Screens() {
     if (path == "/") {
         if (g_other->read()) return div({}, title("Liste"), Link("/autre", {}, "autre"));
         const bool far = g_far->read();
-        return div({}, Link("/a", {}, "retour"), title("Liste"), Link("/a", {}, "a"),
+        return div({}, Link("/a", {}, "retour"), title("Liste"), g_without_a->read() ? empty() : Link("/a", {}, "a"),
                    button({.id = "vers-b", .on_click = [nav] { nav.push("/b"); }}, "b"),
                    far ? Link("/loin", {}, "loin") : empty(), Link("/plein", {}, "plein"));
     }
     if (path == "/plein") return component(Filling);
+    if (path == "/champ")
+        return div({}, title("Champ"), input({.attrs = {{"aria-label", "Réponse"}, {"autofocus", ""}}}));
     return div({}, Link("/", {}, "liste"), title(path.c_str()),
                button({.on_click = [nav] { nav.replace("/remplace"); }}, "remplacer"));
 }
 
 struct ScreensTest : ::testing::Test {
-    ScreensTest() {
+    explicit ScreensTest(Node (*root)() = Screens) {
         g_far = &far;
         g_other = &other;
-        d.mount(component(Screens));
+        g_without_a = &without_a;
+        d.mount(component(root));
     }
     ~ScreensTest() override {
         g_far = nullptr;
         g_other = nullptr;
+        g_without_a = nullptr;
     }
     // The focused element's text, or "nothing".
     std::string focused() const {
@@ -169,8 +174,16 @@ struct ScreensTest : ::testing::Test {
 
     Signal<bool> far{true};
     Signal<bool> other{false};  // the list shows other content, none of what it had
+    Signal<bool> without_a{false};
     Driver d;
 };
+
+// The screens beside a dialog that lives across them, as an assistant's does.
+Node ScreensBesideADialog() {
+    return div({}, component(Screens),
+               div({.attrs = {{"role", "dialog"}, {"aria-label", "Aide"}}},
+                   input({.attrs = {{"aria-label", "Question"}}, .on_input = [](const std::string&) {}})));
+}
 
 TEST_F(ScreensTest, ANewScreenOpensAtItsTopWithTheFocusOnItsHeadingAndBackBringsTheOldOneAsItWasLeft) {
     using Place = std::pair<double, std::string>;
@@ -214,6 +227,52 @@ TEST_F(ScreensTest, ANewScreenOpensAtItsTopWithTheFocusOnItsHeadingAndBackBrings
         shown();
         come_back();
         EXPECT_EQ(place(), (Place{260, "h1:Liste"}));
+        d.set_lag(0);
+    }
+}
+
+TEST_F(ScreensTest, BackNeverGivesTheFocusToALookAlikeOfTheControlLeft) {
+    using Place = std::pair<double, std::string>;
+    for (const std::size_t lag : {0u, 2u}) {
+        SCOPED_TRACE(lag);
+        d.follow("/");
+        shown();
+        d.set_lag(lag);
+        leave_by(*d.find_text("a"), 420);
+        without_a.set(true);
+        come_back();
+        EXPECT_EQ(place(), (Place{420, "h1:Liste"})) << "not the other link to /a, named otherwise";
+        without_a.set(false);
+        d.run_until_idle();
+        shown();
+        d.set_lag(0);
+    }
+}
+
+struct ScreensBesideADialogTest : ScreensTest {
+    ScreensBesideADialogTest() : ScreensTest(ScreensBesideADialog) {}
+};
+
+TEST_F(ScreensBesideADialogTest, ADialogThatOutlivesTheScreenKeepsTheFocusThroughEveryChange) {
+    for (const std::size_t lag : {0u, 2u}) {
+        SCOPED_TRACE(lag);
+        d.follow("/");
+        shown();
+        d.set_lag(lag);
+        const testing::Found field = d.find("input[aria-label=Question]");
+        ASSERT_TRUE(d.focus(field));
+        d.input(field, "abc");
+        // A new screen with a heading, one that gives its own field the focus as it shows, and Back.
+        for (const char* to : {"/b", "/champ"}) {
+            d.follow(to);
+            shown();
+            EXPECT_EQ(d.path(), to);
+            EXPECT_EQ(focused(), "input:") << to;
+            EXPECT_EQ(d.focused()->node, field.node) << to;
+        }
+        come_back();
+        EXPECT_EQ(d.path(), "/b");
+        EXPECT_EQ(d.focused()->node, field.node);
         d.set_lag(0);
     }
 }

@@ -36,7 +36,8 @@ def text(t):
 
 
 def dialog(conversation, question, lesson_title, lesson_open, error_text, busy, status):
-    out = [["div", {"role": "dialog", "aria-label": "Ostrel"}, ["bottom-44", "print:hidden", "right-4"]],
+    # The dialog holds the focus after a click on its text (tabindex -1), so that Escape closes it.
+    out = [["div", {"role": "dialog", "aria-label": "Ostrel", "tabindex": "-1"}, ["bottom-44", "print:hidden", "right-4"]],
            ["div", {}, ["bg-ostrel", "text-white"]],
            ["img", {"src": AVATAR, "alt": ""}, ["rounded-full", "size-8"]],
            ["#text", "Ostrel"]]

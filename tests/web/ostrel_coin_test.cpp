@@ -379,10 +379,11 @@ TEST(OstrelTicket, OpensAndClosesAsThePupilSawIt) {
 }
 
 TEST(OstrelTicket, OpenedTheDialogHasTheFocusInItsFieldAndClosedByAnyWayTheTicketHasIt) {
-    enum class Closing { Ticket, Button, EscapeInField, EscapeOnButton };
+    enum class Closing { Ticket, Button, EscapeInField, EscapeOnButton, EscapeAfterAClickOnItsText };
     on_both_pages([](Coin& c) {
         c.d.catch_up();
-        for (const Closing by : {Closing::Ticket, Closing::Button, Closing::EscapeInField, Closing::EscapeOnButton}) {
+        for (const Closing by : {Closing::Ticket, Closing::Button, Closing::EscapeInField, Closing::EscapeOnButton,
+                                 Closing::EscapeAfterAClickOnItsText}) {
             const auto how = static_cast<int>(by);
             ASSERT_TRUE(c.d.press_key(c.ticket()));
             c.d.catch_up();
@@ -396,6 +397,14 @@ TEST(OstrelTicket, OpenedTheDialogHasTheFocusInItsFieldAndClosedByAnyWayTheTicke
                 case Closing::Button: ASSERT_TRUE(c.d.press_key(close_button)); break;
                 case Closing::EscapeInField: ASSERT_TRUE(c.d.press_escape(c.one("[role=dialog] input"))); break;
                 case Closing::EscapeOnButton: ASSERT_TRUE(c.d.press_escape(close_button)); break;
+                case Closing::EscapeAfterAClickOnItsText: {
+                    // The dialog itself takes the focus of a click on its header's text, so Escape
+                    // still acts.
+                    ASSERT_TRUE(c.d.press(c.one("[role=dialog] p.font-bold")));
+                    EXPECT_EQ(c.focused(), "Ostrel");
+                    ASSERT_TRUE(c.d.press_escape(*c.d.focused()));
+                    break;
+                }
             }
             c.d.catch_up();
             EXPECT_FALSE(c.dialog_shown()) << how;

@@ -134,8 +134,9 @@ Node OstrelPanneau(const OstrelPanneauProps& props) {
     return div(
         {.cls = "fixed right-4 bottom-44 z-50 flex max-h-[min(30rem,70vh)] w-[min(22rem,calc(100vw-2rem))] flex-col "
                 "overflow-hidden rounded-2xl border bg-card shadow-2xl print:hidden",
-         // Live above a modal card, as the ticket is.
-         .attrs = {{"role", "dialog"}, {"aria-label", "Ostrel"}, {"data-over-modal", ""}}},
+         // Live above a modal card, as the ticket is. It holds the focus itself after a click on
+         // its text (only the page gives it: no Tab stop), so that Escape still closes it.
+         .attrs = {{"role", "dialog"}, {"aria-label", "Ostrel"}, {"data-over-modal", ""}, {"tabindex", "-1"}}},
         div({.cls = "flex items-center gap-3 bg-ostrel px-4 py-3 text-white"},
             img({.cls = "size-8 flex-none rounded-full bg-white/15 object-cover",
                  .attrs = {{"src", kAvatar}, {"alt", ""}}}),
