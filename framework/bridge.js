@@ -511,17 +511,19 @@
     }, { capture: true, passive: true });
   const hold = () => {
     const el = document.activeElement;
-    held = unfocused() || dialogHolding() ? null : { el, top: el.getBoundingClientRect().top };
+    held = unfocused() || dialogHolding() ? null : { el, top: el.getBoundingClientRect().top, y: window.scrollY };
   };
+  // Scrolls back what moved the held focus. A scroll of anything else (a script's) ends the hold.
   const keepHeld = () => {
     const h = held;
     if (!h) return;
-    if (document.activeElement !== h.el || !h.el.isConnected) {
+    if (document.activeElement !== h.el || !h.el.isConnected || window.scrollY !== h.y) {
       held = null;
       return;
     }
     const shift = h.el.getBoundingClientRect().top - h.top;
     if (Math.abs(shift) >= 0.5) window.scrollBy(0, shift);
+    h.y = window.scrollY;
   };
   new ResizeObserver(keepHeld).observe(root());
 

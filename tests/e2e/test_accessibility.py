@@ -345,8 +345,7 @@ class ContentTest(AccessibilityTest):
     mode = None
 
     def prepare(self, env):
-        body = json.dumps({"file": "curriculum.json", "mode": self.mode}).encode()
-        urllib.request.urlopen(urllib.request.Request(self.base_url + "/_devserver/mode", body, method="POST"))
+        self.devserver_mode("curriculum.json", self.mode)
 
 
 class FailedContentTest(ContentTest):

@@ -6,14 +6,12 @@ with, once it is whole, or at its top when nothing of what the pupil came throug
 on it; a screen that changes its layout in place gives the focus to its heading in view; Escape
 closes the assistant's dialog, never the recap; and the end of a recitation comes in a status
 region that was there, empty, from the start."""
-import json
 import time
 import unittest
-import urllib.request
 
 from screen import ScreenTest
 from test_gestures import COMPARISONS, compare_answer
-from webdriver import wait_for, xdotool
+from webdriver import ELEMENT, wait_for, xdotool
 
 CM2 = "/classe/cm2"
 SHEET_LESSON = "/classe/cm1/maths/lecon/CM1M-08"  # a lesson with a sheet
@@ -130,6 +128,15 @@ class NavigationTest(ScreenTest):
                             f"{what}: the frames saw the screen left at its scroll ({frames[:first + 1]})")
         return v
 
+    def focus_rect(self):
+        """The focused element's rectangle in the window."""
+        return self.script("const r = document.activeElement.getBoundingClientRect();"
+                           "return {top: r.top, bottom: r.bottom, height: innerHeight};")
+
+    def assertFocusInWindow(self, what):
+        r = self.focus_rect()
+        self.assertTrue(r["top"] >= 0 and r["bottom"] <= r["height"], f"{what}: the focus in the window ({r})")
+
     def focus_on_heading(self, heading, what):
         """The focus on the heading `heading`, which lies in the window. Gives the view."""
         v = wait_for(lambda: (lambda v: v if v["focus"] and v["focus"]["tag"] == "h1" and v["heading"] == heading
@@ -146,6 +153,11 @@ class NavigationTest(ScreenTest):
                                  and not self.script("return !!document.querySelector('#app [aria-busy=true]');")
                                  else None)(self.view()),
                         what=f"{heading!r} again", seen=self.view)
+
+    def recitation_tops(self):
+        """Where the recitation cards lie in the window."""
+        return self.script("return [...document.querySelectorAll('#app a[href*=\"/recitation/\"]')]"
+                           ".map((a) => a.getBoundingClientRect().top);")
 
     def recitations_in_view(self):
         """Whether a recitation card of the class page lies whole in the window."""
@@ -295,35 +307,44 @@ class NavigationTest(ScreenTest):
         self.back()
         v = self.screen_again("Les écoles")
         self.assertEqual((v["y"], v["focus"]["href"]), (left_at, CM2), "the card the pupil came through")
-        # Wheeled a little up, the card keeping the focus: that place, not the card's.
+        # Wheeled a little up, the card keeping the focus, its bottom now out of the window: that
+        # place, moved the least that shows the card whole again.
         wheeled = self.wheel(3, 4)
         self.assertLess(wheeled, left_at, "the hall wheeled up")
-        left_at = wheeled
+        out = self.focus_rect()["bottom"] - self.view()["height"]
+        self.assertGreater(out, 0, "the card's bottom out of the window")
         xdotool("key", "Return")
         self.new_screen("Classe de CM2", "the card again")
         self.back()
         v = self.screen_again("Les écoles")
-        self.assertEqual((v["y"], v["focus"]["href"]), (left_at, CM2))
+        self.assertEqual(v["focus"]["href"], CM2)
+        self.assertAlmostEqual(v["y"], wheeled + out, delta=1)
+        self.assertFocusInWindow("the card come back")
 
         # The class page left scrolled to its recitation cards, which it fetches anew at each
-        # visit (slowly here): its place once they are there, not the short page before them.
+        # visit (slowly here, within the page's wait for them): its place once they are there,
+        # not the short page before them.
         self.x_click(self.wait_starting("link", "CM2 "))
         self.new_screen("Classe de CM2", "the card by click")
         self.wait_starting("link", "Récitation — ")  # the page as the pupil wheels it: whole
         link = self.open_subject_card("Géographie")
-        left_at = self.wheel_down()
+        subject = self.script("return arguments[0].getAttribute('href');", {ELEMENT: link})
+        self.wheel_down()
         self.assertTrue(self.recitations_in_view(), "the recitation cards in view")
-        body = json.dumps({"file": "recitations.json", "mode": "slow", "delay_ms": 1500}).encode()
-        urllib.request.urlopen(urllib.request.Request(self.base_url + "/_devserver/mode", body, method="POST")).close()
+        cards_at = self.recitation_tops()
+        self.devserver_mode("recitations.json", "slow", 600)
         self.x_click(link)
         self.new_screen("Géographie — les 2 leçons", "the subject page")
         self.back()
         v = self.screen_again("Classe de CM2")
         self.assertIsNotNone(self.wait_starting("link", "Récitation — "))
-        self.assertEqual(v["y"], min(left_at, v["max"]), "the place it was left at")
-        self.assertTrue(self.recitations_in_view(), "its recitation cards in view")
-        # The subject's card shows closed again, without the link: the heading has the focus.
-        self.assertEqual((v["focus"]["tag"], v["focus"]["name"]), ("h1", "Classe de CM2"))
+        # Where the pupil saw them, though the subject's card above them shows closed again.
+        for at, was in zip(self.recitation_tops(), cards_at, strict=True):
+            self.assertAlmostEqual(at, was, delta=1, msg="the recitation cards where they were")
+        # Without the link he came through: the first control lying in the window, never another
+        # link to that subject page.
+        self.assertFocusInWindow("the class page come back")
+        self.assertNotEqual(v["focus"]["href"], subject)
 
         # The hall starts on its primary school at each visit: Back from a collège class, the
         # hall left wheeled down, finds neither the 6e card nor what showed there, and gets the

@@ -6,7 +6,6 @@ import subprocess
 import tempfile
 import time
 import unittest
-import urllib.request
 
 from screen import ScreenTest
 from webdriver import ProgramTest, wait_for
@@ -91,8 +90,7 @@ class ContentTest(ScreenTest):
 
     def prepare(self, env):
         if self.failing:
-            body = ('{"file": "%s", "mode": "500"}' % self.failing).encode()
-            urllib.request.urlopen(urllib.request.Request(self.base_url + "/_devserver/mode", body, method="POST"))
+            self.devserver_mode(self.failing, "500")
 
 
 class ContentLoadedTest(ContentTest):

@@ -428,6 +428,12 @@ class ProgramTest(unittest.TestCase):
                     found.append(pid)
         return found
 
+    def devserver_mode(self, file, mode, delay_ms=None):
+        """Switches the development server's mode for a content file ("*" for all)."""
+        body = {"file": file, "mode": mode} | ({"delay_ms": delay_ms} if delay_ms is not None else {})
+        urllib.request.urlopen(urllib.request.Request(self.base_url + "/_devserver/mode", json.dumps(body).encode(),
+                                                      method="POST")).close()
+
     def content_folder(self):
         """Hook for a test case to serve another content folder than the sample content."""
         return None
