@@ -16,8 +16,9 @@
 //
 // Between two screens, as a browser does between two documents: an update that shows another
 // screen of the history opens it at its top, the focus on its main heading (a second Enter then
-// acts on nothing), and a screen the pupil comes back to gets the scroll and the focused control it
-// was left with.
+// acts on nothing), and a screen the pupil comes back to gets the place and the focused control it
+// was left with, or the focus on what lies in the window; a dialog that outlives the screen keeps
+// the focus. A focus the page gives shows its ring only after a key.
 (() => {
   "use strict";
   let sequence = 0;
@@ -457,11 +458,12 @@
     const r = el.getBoundingClientRect();
     return r.height > 0 && r.top >= 0 && r.bottom <= window.innerHeight;
   };
-  // Scrolls the least that brings el into the window (its top, where it is taller).
+  // Scrolls the least that brings el into the window (its top, where it is taller), by whole
+  // pixels as the page scrolls.
   const reveal = (el) => {
     const r = el.getBoundingClientRect();
-    if (r.top < 0 || r.height > window.innerHeight) window.scrollBy(0, r.top);
-    else if (r.bottom > window.innerHeight) window.scrollBy(0, r.bottom - window.innerHeight);
+    if (r.top < 0 || r.height > window.innerHeight) window.scrollBy(0, Math.floor(r.top));
+    else if (r.bottom > window.innerHeight) window.scrollBy(0, Math.ceil(r.bottom - window.innerHeight));
   };
   // Puts a screen back at the place it was left at: the first thing the pupil saw there that it
   // shows, at the height it had in the window (which holds across a resize better than the
@@ -1003,7 +1005,7 @@
     (event) => {
       spent.remove();
       const back = event.relatedTarget;
-      if (back instanceof HTMLElement && back.isConnected) back.focus({ preventScroll: true });
+      if (back instanceof HTMLElement && back.isConnected) back.focus({ preventScroll: true, focusVisible: byKey });
     },
     { once: true });
   document.body.appendChild(spent);
