@@ -195,7 +195,7 @@
   const typesText = (el, key) =>
     el instanceof HTMLTextAreaElement || el.isContentEditable === true || (key === " " && textLike(el));
   document.addEventListener("keydown", (event) => {
-    if (event.key === "Tab" && !event.altKey && !event.ctrlKey && !event.metaKey) {
+    if ((event.key === "Tab" || event.code === "Tab") && !event.altKey && !event.ctrlKey && !event.metaKey) {
       wrapTab(event);
       return;
     }
@@ -370,23 +370,23 @@
     return modal;
   };
 
-  // Tab and Shift+Tab wrap at the ends of what is live while a modal shows: inert alone would let
-  // the focus leave the page at the ends.
+  // Tab and Shift+Tab wrap at the ends of the page, and of what is live while a modal shows: at an
+  // end the view hands the focus to the window around it, a stop outside the page where nothing
+  // shows it (and inert alone would let it leave the modal there). Between the ends the view moves
+  // it as it does. The key is known by its code: Shift+Tab comes from X as ISO_Left_Tab, whose key
+  // the view calls "Unidentified".
   const wrapTab = (event) => {
     const modal = modalShown();
-    if (!modal) return;
-    const roots = liveRoots(modal);
+    const roots = modal ? liveRoots(modal) : [root()];
     const live = tabbables().filter((el) => isLive(roots, el) && canHold(el, true));
+    const at = document.activeElement;
+    const from = at && at !== document.body && root().contains(at) ? at : null;
+    const ahead = from ? live.filter((el) => (event.shiftKey ? follows(el, from) : follows(from, el))) : live;
+    if (!modal && live.length > 0 && (ahead.length > 0 || !from)) return;
     event.preventDefault();
     if (live.length === 0) return;
-    const at = document.activeElement;
-    const i = live.indexOf(at);
-    let to;
-    if (i >= 0) to = live[(i + (event.shiftKey ? live.length - 1 : 1)) % live.length];
-    else if (!at || at === document.body || !root().contains(at)) to = event.shiftKey ? live[live.length - 1] : live[0];
-    else if (event.shiftKey) to = [...live].reverse().find((el) => follows(el, at)) ?? live[live.length - 1];
-    else to = live.find((el) => follows(at, el)) ?? live[0];
-    to.focus();
+    const to = ahead.length > 0 ? ahead : live;
+    to[event.shiftKey ? to.length - 1 : 0].focus();
   };
 
   // --- between two screens ------------------------------------------------------------------

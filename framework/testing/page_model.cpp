@@ -809,34 +809,29 @@ bool PageModel::live(const PageNode* node) const {
 const PageNode* PageModel::tab(bool back) {
     std::vector<const PageNode*> all, order;
     elements_of(*root_, all);
-    const PageNode* m = modal();
     // While a modal shows, only what lies in it or above it (not around them).
     for (const PageNode* n : all)
         if (tab_index(*n) >= 0 && can_focus(n) && in_live_root(n)) order.push_back(n);
-    const auto at = std::find(order.begin(), order.end(), focus_);
-    const PageNode* to = nullptr;
-    if (at != order.end()) {
-        const std::size_t i = static_cast<std::size_t>(at - order.begin());
-        if (back) to = i > 0 ? order[i - 1] : m ? order.back() : nullptr;
-        else to = i + 1 < order.size() ? order[i + 1] : m ? order.front() : nullptr;
-    } else if (!order.empty()) {
-        // From an element outside the order (a heading that takes the focus from scripts only),
-        // the next one after it, or the one before.
-        const auto place = std::find(all.begin(), all.end(), focus_);
-        const auto rank = [&](const PageNode* n) { return std::find(all.begin(), all.end(), n) - all.begin(); };
-        const auto here = place == all.end() ? (back ? static_cast<std::ptrdiff_t>(all.size()) : -1) : place - all.begin();
-        if (back) {
-            for (auto it = order.rbegin(); it != order.rend() && !to; ++it)
-                if (rank(*it) < here) to = *it;
-            if (!to && m) to = order.back();
-        } else {
-            for (const PageNode* n : order)
-                if (rank(n) > here) {
-                    to = n;
-                    break;
-                }
-            if (!to && m) to = order.front();
-        }
+    if (order.empty()) return focus_;
+    // From where the focus is (an element outside the order too, such as a heading that takes the
+    // focus from scripts only; from nothing, the page's start or end), the next one in the page's
+    // order, and at an end the one at the other end.
+    const auto rank = [&](const PageNode* n) { return std::find(all.begin(), all.end(), n) - all.begin(); };
+    const auto place = std::find(all.begin(), all.end(), focus_);
+    const auto here = place != all.end() ? place - all.begin() : back ? static_cast<std::ptrdiff_t>(all.size()) : -1;
+    const PageNode* to = back ? order.back() : order.front();
+    if (back) {
+        for (auto it = order.rbegin(); it != order.rend(); ++it)
+            if (rank(*it) < here) {
+                to = *it;
+                break;
+            }
+    } else {
+        for (const PageNode* n : order)
+            if (rank(n) > here) {
+                to = n;
+                break;
+            }
     }
     focus_ = to;
     return focus_;

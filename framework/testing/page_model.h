@@ -8,11 +8,11 @@
 // It keeps the keyboard's focus as the page does: a focused element that an update removes,
 // hides or disables hands the focus to the first element at or after its former place in its
 // component's range (else the last one before it there, then the same in each range around it);
-// a newly shown [autofocus] element takes it; while a modal ([aria-modal=true]) shows, everything
-// but the modal and what is marked [data-over-modal] is inert, Tab wraps within what is live, and
-// the modal holds the focus. Between two screens it does as the page does (bridge.js): a new one
-// opens at its top with the focus on its heading, one returned to gets its scroll and focused
-// control back once it is whole.
+// a newly shown [autofocus] element takes it; Tab wraps at the ends of the page; while a modal
+// ([aria-modal=true]) shows, everything but the modal and what is marked [data-over-modal] is
+// inert, Tab wraps within what is live, and the modal holds the focus. Between two screens it does
+// as the page does (bridge.js): a new one opens at its top with the focus on its heading, one
+// returned to gets its scroll and focused control back once it is whole.
 
 #include <cstdint>
 #include <map>
@@ -70,8 +70,9 @@ public:
     // A key's press on node: the element around it that takes the focus must have it (a pupil
     // moved the focus there); false when none can.
     bool key_focus(const PageNode* node);
-    // Tab (Shift+Tab when back): the next element in the page's order takes the focus; at an end
-    // the focus leaves the page, but while a modal shows it wraps within what is live.
+    // Tab (Shift+Tab when back): the next element in the page's order takes the focus, and at an
+    // end the one at the other end, within what is live while a modal shows; when none can take
+    // it, the focus stays.
     const PageNode* tab(bool back);
     // The modal shown, if any.
     const PageNode* modal() const;

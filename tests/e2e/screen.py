@@ -248,3 +248,9 @@ def pixels(png, rect):
     raw = subprocess.run(["convert", "png:-", "-crop", f"{width}x{height}+{left}+{top}", "+repage", "-depth", "8",
                           "rgb:-"], input=png, capture_output=True, check=True).stdout
     return [tuple(raw[i:i + 3]) for i in range(0, len(raw), 3)]
+
+
+def x_screenshot():
+    """The whole X screen as a PNG picture, the window's scrollbars in it (the driver's picture of
+    the view leaves them out); the window lies at the screen's origin."""
+    return subprocess.run(["import", "-window", "root", "png:-"], capture_output=True, check=True).stdout

@@ -331,15 +331,31 @@ class ProgramTest(unittest.TestCase):
     program = None  # overridden by VORLA_E2E_PROGRAM when set
 
     def setUp(self):
-        self.home = tempfile.mkdtemp(prefix="vorla-e2e-")
-        self.addCleanup(shutil.rmtree, self.home, True)
+        self.home = self.new_home()
+        self.env = env = self.environment(self.home)
+        self.base_url = env["VORLA_BASE_URL"]
+        self.prepare(env)
+
+        # Their output goes to one log, shown when the test fails.
+        self.log = open(self.log_path, "wb")
+        self.addCleanup(self.log.close)
+        self.program_process, self.session = self.launch(env)
+
+    def new_home(self):
+        """An empty folder of the test's own, removed after it."""
+        home = tempfile.mkdtemp(prefix="vorla-e2e-")
+        self.addCleanup(shutil.rmtree, home, True)
+        return home
+
+    def environment(self, home):
+        """The environment to start a program in: home, XDG folders in it, and a development server
+        of its own (content_folder's)."""
         env = dict(os.environ)
         for name in ("XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR"):
-            path = os.path.join(self.home, name.lower())
+            path = os.path.join(home, name.lower())
             os.makedirs(path, mode=0o700)
             env[name] = path
-        env["HOME"] = self.home
-        self.env = env
+        env["HOME"] = home
 
         content = self.content_folder()
         server = spawn([sys.executable, os.path.join(SOURCE, "tools", "devserver", "devserver.py"), "0"]
@@ -348,13 +364,7 @@ class ProgramTest(unittest.TestCase):
         self.addCleanup(self._stop, server)
         port = int(server.stdout.readline())
         env["VORLA_BASE_URL"] = f"http://127.0.0.1:{port}"
-        self.base_url = env["VORLA_BASE_URL"]
-        self.prepare(env)
-
-        # Their output goes to one log, shown when the test fails.
-        self.log = open(self.log_path, "wb")
-        self.addCleanup(self.log.close)
-        self.program_process, self.session = self.launch(env)
+        return env
 
     def launch(self, env):
         """Starts the program, its inspector server on a reserved port, and a driver attached to
@@ -377,6 +387,14 @@ class ProgramTest(unittest.TestCase):
         session = Session(f"http://127.0.0.1:{driver_port}", binary, ["--automation"])
         self.addCleanup(session.quit)
         return process, session
+
+    def launch_alone(self, env):
+        """Starts the program as a family starts it, without --automation, its inspector server or
+        a driver: gives its process. Nothing reads its page; its output goes to the test's log."""
+        process = spawn([os.environ.get("VORLA_E2E_PROGRAM", self.program)], stdout=self.log,
+                        stderr=subprocess.STDOUT, env=env)
+        self.addCleanup(self._stop, process)
+        return process
 
     def program_command(self, binary):
         """Hook for a test case to start the program otherwise (as another user, say)."""

@@ -302,6 +302,17 @@ TEST(FocusTest, AControlThatStaysKeepsTheFocusAndOneThatGoesHandsItOnFromItsPlac
     }
 }
 
+TEST(FocusTest, TabAndShiftTabWrapAtTheEndsOfThePage) {
+    Driver d;
+    d.mount(component(focus_pages::ModalPage));
+    std::vector<std::string> forward, backward;
+    for (int i = 0; i < 6; ++i) forward.push_back(name(d.tab()));
+    EXPECT_EQ(forward, (std::vector<std::string>{"Lien derrière", "Champ derrière", "Ouvrir 0", "Avis", "Ticket",
+                                                 "Lien derrière"}));
+    for (int i = 0; i < 2; ++i) backward.push_back(name(d.tab(true)));
+    EXPECT_EQ(backward, (std::vector<std::string>{"Ticket", "Avis"}));
+}
+
 TEST(FocusTest, AModalMakesThePageBehindInertAndTabWrapsWithinWhatStaysLive) {
     Driver d;
     d.mount(component(focus_pages::ModalPage));
