@@ -106,12 +106,39 @@ std::vector<std::pair<std::string, std::string>> js_pairs(JSCValue* object, cons
     return out;
 }
 
-// Starts GTK, in the rendering that the machine's GL and VORLA_GL choose (once per process). Gives
-// the environment variables set for it, which the programs started from the window do not inherit.
-const std::vector<std::string>& start_gtk() {
-    static const std::vector<std::string> set = apply_rendering(rendering_for_this_process());
+// The rendering GTK was started in, and the environment variables set for it: the window's own,
+// which the programs started from the window do not inherit.
+struct Started {
+    Rendering mode;
+    std::vector<std::string> set;
+};
+
+// Starts GTK, in the rendering that the machine's GL and VORLA_GL choose (once per process).
+const Started& start_gtk() {
+    static const Started started = [] {
+        const Rendering mode = rendering_for_this_process();
+        return Started{mode, apply_rendering(mode)};
+    }();
     gtk_init(nullptr, nullptr);
-    return set;
+    return started;
+}
+
+// A compositing web view (WebKitGTK 2.50 on GTK 3) paints a part of itself from its last frame
+// wrongly where that frame lies in memory it maps (shared memory without a GPU, a GPU's buffer on
+// X11): it fills the part's mirror image top to bottom, which the part's clip cuts away. What
+// another window uncovers then shows the window's background until the page draws a new frame, and
+// none comes while the close question keeps the focus. So a part of the view to draw again grows to
+// the whole view, its own mirror.
+void whole_view_again(GdkWindow* window, cairo_region_t* region) {
+    gpointer owner = nullptr;
+    gdk_window_get_user_data(window, &owner);
+    GtkWidget* view = GTK_IS_BIN(owner) ? gtk_bin_get_child(GTK_BIN(owner)) : nullptr;
+    if (!WEBKIT_IS_WEB_VIEW(view)) return;
+    GtkAllocation at;
+    gtk_widget_get_allocation(view, &at);
+    const cairo_rectangle_int_t whole{at.x, at.y, at.width, at.height};
+    if (cairo_region_contains_rectangle(region, &whole) != CAIRO_REGION_OVERLAP_OUT)
+        cairo_region_union_rectangle(region, &whole);
 }
 
 }  // namespace
@@ -149,6 +176,15 @@ struct Shell::Impl {
     std::function<bool()> may_close;       // asked before the window closes
     GtkWidget* question = nullptr;         // the dialog asking before it closes on unsaved work
     std::vector<guint> signal_sources;     // SIGTERM, SIGINT, SIGHUP
+    bool composited = true;                // the view composites its page
+
+    // Whether each part of the view to draw again is the whole view (whole_view_again). Without
+    // compositing the view draws its parts right, and the page's small changes stay small.
+    void draw_whole(bool whole) {
+        composited = whole;
+        if (window && gtk_widget_get_realized(window))
+            gdk_window_set_invalidate_handler(gtk_widget_get_window(window), whole ? whole_view_again : nullptr);
+    }
 
     explicit Impl(WindowConfig c) : config(std::move(c)), page(page_html(config)) {}
 
@@ -214,6 +250,7 @@ struct Shell::Impl {
                 g_warning("the page's process keeps ending; drawing the page without GL and loading it again");
                 webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(view),
                                                                  WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+                draw_whole(false);
                 break;
             case PageRecovery::Action::GiveUp:
                 g_warning("the page's process keeps ending; the page is not loaded again");
@@ -419,7 +456,8 @@ struct Shell::Impl {
 
 Shell::Shell(WindowConfig config) : impl_(std::make_unique<Impl>(std::move(config))) {
     Impl* impl = impl_.get();
-    impl->rendering_env = &start_gtk();
+    const Started& started = start_gtk();
+    impl->rendering_env = &started.set;
 
     // Nothing of the page is kept on disk: it has no storage, and its pictures are fetched afresh.
     impl->context = webkit_web_context_new_ephemeral();
@@ -498,6 +536,12 @@ Shell::Shell(WindowConfig config) : impl_(std::make_unique<Impl>(std::move(confi
     gtk_window_set_default_size(GTK_WINDOW(impl->window), 1280, 800);
     if (impl->config.maximized) gtk_window_maximize(GTK_WINDOW(impl->window));
     gtk_container_add(GTK_CONTAINER(impl->window), GTK_WIDGET(impl->view));
+    impl->composited = started.mode != Rendering::Software;
+    g_signal_connect_after(impl->window, "realize", G_CALLBACK(+[](GtkWidget*, gpointer data) {
+                               auto* impl = static_cast<Impl*>(data);
+                               impl->draw_whole(impl->composited);
+                           }),
+                           impl);
     g_signal_connect(impl->window, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
                          return static_cast<Impl*>(data)->close_requested();
                      }),

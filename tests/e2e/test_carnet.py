@@ -1,5 +1,6 @@
 """The notebook on a family's machine, in the real window, its state file read from disk after each
-step: a full disk (the data folder on a small disk of the test's own), a state folder the pupil may
+step: a full disk (the data folder on a small disk of the test's own), with the close question
+shown under a window manager while another window comes over the page, a state folder the pupil may
 not write, a notebook or a folder of another user, a FIFO in place of a state file, and two windows
 of one pupil under a clock that stands still. Whatever the disk does, the notice says what is not on
 disk, the recaps say what they always say, and nothing the pupil did is lost once the disk lets it
@@ -14,8 +15,8 @@ import unittest
 from screen import ScreenTest
 from test_curriculum import sciences_facts
 from test_double_click import LESSON, LESSON_KEY
-from webdriver import wait_for, xdotool
-from x11 import give_keyboard, request_close, shown_windows
+from webdriver import spawn, wait_for, xdotool
+from x11 import give_keyboard, inside, outside, request_close, shown_windows, window_manager_runs
 
 UNSAVED = ("Ton carnet n'a pas pu être enregistré : le disque est plein ou le dossier est protégé. "
            "Laisse la fenêtre ouverte et préviens un adulte.")
@@ -178,6 +179,20 @@ class SmallDiskTest(CarnetTest):
     def free(self):
         os.remove(self.filler)
 
+    def ask_at_close(self):
+        """The disk full once a recitation is on disk, a second one unsaved, and the window's close
+        button pressed: the question that it asks."""
+        self.wait_hall()
+        self.recite_the_cat()
+        wait_for(lambda: self.counts() == {CHAT_KEY: 1}, what="the first recitation on disk", seen=self.counts)
+        self.fill()
+        self.recite_the_cat()
+        self.wait_notice(UNSAVED)
+        request_close(self.window())
+        dialog = self.wait_question()
+        self.assertIsNone(self.program_process.poll())
+        return dialog
+
 
 class FullDiskTest(SmallDiskTest):
     def test_work_on_a_full_disk_shows_the_notice_and_reaches_the_disk_once_space_is_freed(self):
@@ -219,15 +234,7 @@ class FullDiskAtCloseTest(SmallDiskTest):
     is full: it asks first."""
 
     def close_asks(self):
-        self.wait_hall()
-        self.recite_the_cat()
-        wait_for(lambda: self.counts() == {CHAT_KEY: 1}, what="the first recitation on disk", seen=self.counts)
-        self.fill()
-        self.recite_the_cat()
-        self.wait_notice(UNSAVED)
-        request_close(self.window())
-        dialog = self.wait_question()
-        self.assertIsNone(self.program_process.poll())
+        dialog = self.ask_at_close()
         folder = os.environ.get("VORLA_SCREENSHOTS", os.path.join(self.home, "screenshots"))
         os.makedirs(folder, exist_ok=True)
         subprocess.run(["import", "-window", "root", os.path.join(folder, "carnet-question.png")], check=True)
@@ -263,6 +270,108 @@ class FullDiskAtCloseTest(SmallDiskTest):
                  what="the end of the program within 5 s of the space freed")
         self.assertEqual(self.program_process.returncode, 0)
         self.assertEqual(self.counts(), {CHAT_KEY: 2})
+
+
+# Where another window lies over the page while the question shows, its top left corner as parts
+# of the window's width and height: over the notice, the header, the ticket and two other corners.
+COVERS = ((0.35, 0.0), (0.05, 0.12), (0.72, 0.7), (0.02, 0.68), (0.3, 0.25))
+COVER = "Par-dessus"
+SCROLLBAR = 21  # the width of the web view's scrollbars
+
+
+class CoveredQuestionCase:
+    """Under a window manager, the disk full and the close question up, another window put over the
+    page and taken away, five times: what it uncovers is drawn again at once, in the mode of the
+    class it is mixed in (the window is not active then, and the page has nothing new to draw)."""
+
+    def prepare(self, env):
+        super().prepare(env)
+        manager = spawn(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(self._stop, manager)
+        wait_for(window_manager_runs, what="the window manager")
+
+    def rows(self, picture, left, top):
+        """The rows of a picture's pixels over the page, which lies at (left, top) of it, blacked out
+        over the question's own rectangle, with its frame."""
+        x, y, width, height = inside(self.window())
+        dx, dy, w, h = outside(self.dialog)
+        dx, dy = dx - x, dy - y
+        raw = subprocess.run(["convert", "png:-", "-crop", f"{width}x{height}+{left}+{top}", "+repage",
+                              "-fill", "black", "-draw", f"rectangle {dx},{dy} {dx + w - 1},{dy + h - 1}",
+                              "-depth", "8", "rgb:-"], input=picture, capture_output=True, check=True).stdout
+        return [raw[at:at + 3 * width] for at in range(0, len(raw), 3 * width)]
+
+    def screen_rows(self):
+        """The rows of the screen's pixels over the page (the window without its frame)."""
+        left, top, _, _ = inside(self.window())
+        screen = subprocess.run(["import", "-window", "root", "png:-"], capture_output=True, check=True).stdout
+        return self.rows(screen, left, top)
+
+    @staticmethod
+    def page(rows):
+        """The rows without the strip of the view's overlay scrollbar, which the view shows as a
+        screen opens and fades out over the next five seconds."""
+        return [row[:-3 * SCROLLBAR] for row in rows]
+
+    def page_pixels(self):
+        return self.page(self.screen_rows())
+
+    def settled_page(self):
+        """The page's pixels on screen once they are those of the page's own picture (the driver's
+        screenshot: the window may show an older frame for a while) and its overlay scrollbar has
+        faded out: over the upper half of the page, where nothing else lies at its right edge, each
+        row of the strip is the pixel beside it. Until then the page draws frames of its own, which
+        would draw again what a window uncovered; its last steps, too faint to see, may still come
+        over the first cover, not over the later ones."""
+        def settled():
+            own = self.page(self.rows(self.session.screenshot(os.path.join(self.home, "page.png")), 0, 0))
+            rows = self.screen_rows()
+            strip = 3 * SCROLLBAR
+            faded = all(row[-strip:] == row[-strip - 3:-strip] * SCROLLBAR for row in rows[:len(rows) // 2])
+            shown = self.page(rows)
+            return shown if faded and shown == own else None
+        return wait_for(settled, what="the page on screen as it draws itself, its scrollbar faded out")
+
+    def changed(self, before):
+        """How many pixels of the page differ from `before`, and the rectangle around them."""
+        at = [(x // 3, y) for y, (now, then) in enumerate(zip(self.page_pixels(), before))
+              for x in range(0, len(now), 3) if now[x:x + 3] != then[x:x + 3]]
+        if not at:
+            return "none"
+        xs, ys = [x for x, _ in at], [y for _, y in at]
+        return f"{len(at)} pixels within x {min(xs)}-{max(xs)}, y {min(ys)}-{max(ys)} of the page"
+
+    def test_a_window_put_over_the_page_and_taken_away_leaves_it_drawn_as_before(self):
+        # The pointer rests on the window's title bar, where it changes nothing on the page.
+        left, top, width, _ = inside(self.window())
+        xdotool("mousemove", left + width // 4, top // 2)
+        self.dialog = self.ask_at_close()
+        before = self.settled_page()
+        left, top, width, height = inside(self.window())
+        for n, (across, down) in enumerate(COVERS):
+            where = f"+{left + int(across * width)}+{top + int(down * height)}"
+            cover = spawn(["xmessage", "-title", COVER, "-geometry", f"420x260{where}", "Une autre fenêtre"],
+                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            self.addCleanup(self._stop, cover)
+            wait_for(lambda: self.page_pixels() != before, what=f"window {n + 1} over the page at {where}")
+            self._stop(cover)
+            wait_for(lambda: not shown_windows(COVER), what=f"window {n + 1} gone")
+            wait_for(lambda: self.page_pixels() == before, timeout=10,
+                     what=f"the page drawn again where window {n + 1} lay ({where})", seen=lambda: self.changed(before))
+        self.assertEqual(shown_windows(QUESTION), [self.dialog])
+        self.alive()
+
+
+class CoveredQuestionTest(CoveredQuestionCase, SmallDiskTest):
+    """The machine's mode: the view's tiles painted on the CPU without a GPU."""
+
+
+class SoftwareCoveredQuestionTest(CoveredQuestionCase, SmallDiskTest):
+    """GTK and the view without GL."""
+
+    def prepare(self, env):
+        super().prepare(env)
+        env["VORLA_GL"] = "software"
 
 
 class FullDiskInThePauseTest(SmallDiskTest):
