@@ -10,9 +10,9 @@
 //
 // The keyboard's focus stays with what is shown: a focused element that an update removes (or
 // hides, or disables) hands the focus to the first control at or after its former place in its
-// component's range, never to the body; a newly shown [autofocus] element takes it. While a modal
-// ([aria-modal=true]) shows, the rest of the page is inert but for what is marked to stay above
-// it ([data-over-modal]), and Tab wraps within what is live.
+// component's range, never to the body; a newly shown [autofocus] element takes it. Tab wraps at
+// the ends of the page. While a modal ([aria-modal=true]) shows, the rest of the page is inert but
+// for what is marked to stay above it ([data-over-modal]), and Tab wraps within what is live.
 //
 // Between two screens, as a browser does between two documents: an update that shows another
 // screen of the history opens it at its top, the focus on its main heading (a second Enter then
@@ -378,15 +378,15 @@
   const wrapTab = (event) => {
     const modal = modalShown();
     const roots = modal ? liveRoots(modal) : [root()];
-    const live = tabbables().filter((el) => isLive(roots, el) && canHold(el, true));
+    const usable = (el) => isLive(roots, el) && canHold(el, true);
     const at = document.activeElement;
     const from = at && at !== document.body && root().contains(at) ? at : null;
-    const ahead = from ? live.filter((el) => (event.shiftKey ? follows(el, from) : follows(from, el))) : live;
-    if (!modal && live.length > 0 && (ahead.length > 0 || !from)) return;
+    const order = event.shiftKey ? tabbables().reverse() : tabbables();
+    const next = from ? order.find((el) => (event.shiftKey ? follows(el, from) : follows(from, el)) && usable(el)) : null;
+    if (!modal && (next || !from)) return;
     event.preventDefault();
-    if (live.length === 0) return;
-    const to = ahead.length > 0 ? ahead : live;
-    to[event.shiftKey ? to.length - 1 : 0].focus();
+    const to = next ?? order.find(usable);
+    if (to) to.focus();
   };
 
   // --- between two screens ------------------------------------------------------------------
