@@ -276,7 +276,7 @@ class FullDiskAtCloseTest(SmallDiskTest):
 # of the window's width and height: over the notice, the header, the ticket and two other corners.
 COVERS = ((0.35, 0.0), (0.05, 0.12), (0.72, 0.7), (0.02, 0.68), (0.3, 0.25))
 COVER = "Par-dessus"
-SCROLLBAR = 21  # the width of the web view's scrollbars
+SCROLLBAR = 8  # the width of the page's scrollbar, which the driver's picture leaves out
 
 
 class CoveredQuestionCase:
@@ -309,8 +309,7 @@ class CoveredQuestionCase:
 
     @staticmethod
     def page(rows):
-        """The rows without the strip of the view's overlay scrollbar, which the view shows as a
-        screen opens and fades out over the next five seconds."""
+        """The rows without the strip of the page's scrollbar."""
         return [row[:-3 * SCROLLBAR] for row in rows]
 
     def page_pixels(self):
@@ -318,19 +317,12 @@ class CoveredQuestionCase:
 
     def settled_page(self):
         """The page's pixels on screen once they are those of the page's own picture (the driver's
-        screenshot: the window may show an older frame for a while) and its overlay scrollbar has
-        faded out: over the upper half of the page, where nothing else lies at its right edge, each
-        row of the strip is the pixel beside it. Until then the page draws frames of its own, which
-        would draw again what a window uncovered; its last steps, too faint to see, may still come
-        over the first cover, not over the later ones."""
+        screenshot: the window may show an older frame for a while)."""
         def settled():
             own = self.page(self.rows(self.session.screenshot(os.path.join(self.home, "page.png")), 0, 0))
-            rows = self.screen_rows()
-            strip = 3 * SCROLLBAR
-            faded = all(row[-strip:] == row[-strip - 3:-strip] * SCROLLBAR for row in rows[:len(rows) // 2])
-            shown = self.page(rows)
-            return shown if faded and shown == own else None
-        return wait_for(settled, what="the page on screen as it draws itself, its scrollbar faded out")
+            shown = self.page_pixels()
+            return shown if shown == own else None
+        return wait_for(settled, what="the page on screen as it draws itself")
 
     def changed(self, before):
         """How many pixels of the page differ from `before`, and the rectangle around them."""
