@@ -268,6 +268,20 @@ TEST(HallHousehold, ChoosingAPupilSavesTheChoiceAndClosesTheChooser) {
     EXPECT_EQ(testing::read_file(h.dir.path() / "virudav-vorla" / "etat" / "vorla.eleve.v1.json"), "\"e-2\"");
 }
 
+TEST(HallHousehold, TheChooserToggleByKeysIsANewElementForEachTextAndKeepsTheFocus) {
+    HallHarness h;
+    h.set_pupils({pupil("e-1", "Lina"), pupil("e-2", "Sami")}, "e-1");
+    // Each text is an element of its own, which a screen reader reads afresh.
+    for (const std::string now : {"Fermer", "Changer d'enfant"}) {
+        const Found pressed = *h.d.find_text(now == "Fermer" ? "Changer d'enfant" : "Fermer");
+        ASSERT_TRUE(h.d.press_key(pressed));
+        h.d.run_until_idle();
+        ASSERT_TRUE(h.d.focused()) << now;
+        EXPECT_EQ(h.d.focused()->text, now);
+        EXPECT_NE(h.d.focused()->node, pressed.node) << now;
+    }
+}
+
 // ---- Content that is not what it should be -----------------------------------------------------
 
 TEST(HallHostile, MarkupIsShownAsTextAndPicturesStayWhatTheContentSays) {

@@ -229,10 +229,13 @@ TEST(RecitationFocus, EachPassageShownTakesTheFocusOnItsHeading) {
         ASSERT_TRUE(t.d.press_key(t.know()));
         t.d.catch_up();
         EXPECT_EQ(t.focused(), "Passage 2 — La flatterie") << lag;
-        // Hidden and shown again, the passage keeps its heading: the focus stays on the button.
-        ASSERT_TRUE(t.d.press_key(*t.d.find_text("Je le cache")));
+        // Hidden and shown again, the passage keeps its heading: the focus stays on the button,
+        // a new element for its new text, which a screen reader reads afresh.
+        const Found hide = *t.d.find_text("Je le cache");
+        ASSERT_TRUE(t.d.press_key(hide));
         t.d.catch_up();
         EXPECT_EQ(t.focused(), "Le revoir") << lag;
+        EXPECT_NE(t.d.focused()->node, hide.node) << lag;
         ASSERT_TRUE(t.d.press_key(t.d.find_all("main button[title]").back()));
         t.d.catch_up();
         EXPECT_EQ(t.focused(), "Passage 3 — La morale") << lag;

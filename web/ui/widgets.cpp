@@ -27,6 +27,10 @@ Node FocusLine(const FocusLineProps& props) {
     return framework::p(std::move(attrs), props.text);
 }
 
+Node SayingButton(const SayingButtonProps& props) {
+    return framework::button({.cls = props.cls, .attrs = {{"type", "button"}}, .on_click = props.on_click}, props.text);
+}
+
 Node Icon(const IconProps& props) {
     std::vector<Node> children;
     for (const IconDrawing& drawing : icon_drawings()) {

@@ -1,7 +1,7 @@
 #pragma once
 
-// The small widgets every screen uses: the progress bar, the line icons, and the line that opens
-// what a screen shows anew.
+// The small widgets every screen uses: the progress bar, the line icons, the line that opens what
+// a screen shows anew and the button that says what a press does.
 
 #include <cstdint>
 #include <optional>
@@ -61,6 +61,23 @@ struct FocusLineProps {
 framework::Node FocusLine(const FocusLineProps& props);
 inline framework::Node focus_line(std::string text, std::string cls, bool take_focus, std::string key) {
     return framework::component(FocusLine, FocusLineProps{std::move(text), std::move(cls), take_focus}, std::move(key));
+}
+
+struct SayingButtonProps {
+    std::string text;
+    std::string cls;
+    framework::Callback<void()> on_click;
+    bool operator==(const SayingButtonProps&) const = default;
+};
+// A button whose text says what a press does now (a toggle's "Je le cache", then "Le revoir"),
+// keyed by its text: the web view tells a screen reader nothing when a kept button's text changes,
+// so each text is an element of its own, which takes the focus in place of the one pressed. The
+// props compare equal whatever the handler: one text, one action.
+framework::Node SayingButton(const SayingButtonProps& props);
+inline framework::Node saying_button(std::string text, std::string cls, framework::Callback<void()> on_click) {
+    std::string key = text;
+    return framework::component(SayingButton, SayingButtonProps{std::move(text), std::move(cls), std::move(on_click)},
+                                std::move(key));
 }
 
 }  // namespace vorla

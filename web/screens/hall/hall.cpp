@@ -212,11 +212,9 @@ Node BandeauEleve() {
     const bool switchable = pupils.size() >= 2 &&
                             std::none_of(pupils.begin(), pupils.end(), [](const Eleve& e) { return e.user_id.has_value(); });
     if (switchable)
-        // The button stays as its text changes: its name says so to a screen reader.
-        row.push_back(button({.cls = "rounded-full border px-3 py-1 text-sm hover:bg-muted/40",
-                              .attrs = {{"type", "button"}, {"aria-label", chooser_open ? "Fermer" : "Changer d'enfant"}},
-                              .on_click = [open, chooser_open] { toggle_pupil_chooser(open, chooser_open); }},
-                             chooser_open ? "Fermer" : "Changer d'enfant"));
+        row.push_back(saying_button(chooser_open ? "Fermer" : "Changer d'enfant",
+                                    "rounded-full border px-3 py-1 text-sm hover:bg-muted/40",
+                                    [open, chooser_open] { toggle_pupil_chooser(open, chooser_open); }));
     std::vector<Node> banner;
     banner.push_back(element("div", {.cls = "flex flex-wrap items-center gap-2"}, std::move(row)));
     if (chooser_open) {

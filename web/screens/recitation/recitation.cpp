@@ -146,12 +146,8 @@ Node RecitationPage(const RecitationPageProps& props) {
                                    : "mt-4 flex flex-col gap-1.5 text-lg leading-relaxed"},
                     std::move(lines)),
             div({.cls = "mt-6 flex flex-wrap items-center gap-3"},
-                // The button stays as its text changes: the name it carries makes the web view tell a
-                // screen reader that it changed.
-                button({.cls = "rounded-md border px-4 py-2.5 text-sm hover:bg-muted/40",
-                        .attrs = {{"type", "button"}, {"aria-label", hidden ? "Le revoir" : "Je le cache"}},
-                        .on_click = [s, hidden] { toggle_passage_hidden(s, hidden); }},
-                       hidden ? "Le revoir" : "Je le cache"),
+                saying_button(hidden ? "Le revoir" : "Je le cache", "rounded-md border px-4 py-2.5 text-sm hover:bg-muted/40",
+                              [s, hidden] { toggle_passage_hidden(s, hidden); }),
                 button({.cls = "flex items-center rounded-md bg-nuit px-4 py-2.5 text-sm text-white hover:bg-nuit-survol",
                         .attrs = {{"type", "button"}},
                         .on_click = [s, index] { know_passage(s, index); }},
