@@ -511,14 +511,24 @@
       if (arriving) arriving.moved = true;
       held = null;
     }, { capture: true, passive: true });
+  // Where the focus lies is read at the next frame, in the layout that frame makes anyway: asked
+  // for in an update, it would make the page lay out there and then, ahead of the confirmation.
   const hold = () => {
-    const el = document.activeElement;
-    held = unfocused() || dialogHolding() ? null : { el, top: el.getBoundingClientRect().top, y: window.scrollY };
+    held = null;
+    if (unfocused() || dialogHolding()) return;
+    const h = { el: document.activeElement, top: null, y: null };
+    held = h;
+    requestAnimationFrame(() => {
+      if (held !== h) return;
+      h.top = h.el.getBoundingClientRect().top;
+      h.y = window.scrollY;
+    });
   };
-  // Scrolls back what moved the held focus. A scroll of anything else (a script's) ends the hold.
+  // Scrolls back what moved the held focus, as the page's size changes (before that frame is
+  // painted). A scroll of anything else (a script's) ends the hold.
   const keepHeld = () => {
     const h = held;
-    if (!h) return;
+    if (!h || h.top === null) return;
     if (document.activeElement !== h.el || !h.el.isConnected || window.scrollY !== h.y) {
       held = null;
       return;
@@ -975,7 +985,6 @@
     if (fresh && (!dialog || dialog.contains(fresh))) fresh.focus(isField(fresh) ? {} : { preventScroll: true, focusVisible: byKey });
     if (arrival) arrive(update.screen, update.returned ? left.get(update.screen) ?? null : null);
     settle();
-    keepHeld();
     // A modal holds the focus.
     if (modal && !isLive(liveRoots(modal), document.activeElement)) tabbables().find((el) => modal.contains(el) && take(el));
     post({ kind: "applied", generation: update.generation });
