@@ -272,7 +272,7 @@
   // input as a keyboard's).
   let byKey = false;
   document.addEventListener("keydown", () => (byKey = true), { capture: true, passive: true });
-  for (const type of ["mousedown", "touchstart"])
+  for (const type of ["mousedown", "touchstart", "wheel"])
     document.addEventListener(type, () => (byKey = false), { capture: true, passive: true });
   // Gives el the focus without scrolling; false when it cannot take it.
   const take = (el) => {
@@ -382,7 +382,10 @@
     const at = document.activeElement;
     const from = at && at !== document.body && root().contains(at) ? at : null;
     const order = event.shiftKey ? tabbables().reverse() : tabbables();
-    const next = from ? order.find((el) => (event.shiftKey ? follows(el, from) : follows(from, el)) && usable(el)) : null;
+    // From its place in the order, else (an element only scripts focus) from its place in the page.
+    const i = from ? order.indexOf(from) : -1;
+    const ahead = i >= 0 ? (el, k) => k > i : (el) => (event.shiftKey ? follows(el, from) : follows(from, el));
+    const next = from ? order.find((el, k) => ahead(el, k) && usable(el)) : null;
     if (!modal && (next || !from)) return;
     event.preventDefault();
     const to = next ?? order.find(usable);
@@ -479,12 +482,15 @@
     return false;
   };
   // The first control, or the heading, lying whole in the window, but for what shows at any scroll
-  // and for the links to `avoid` (look-alikes of the control left).
-  const firstInWindow = (avoid) => {
+  // and for look-alikes of the control left (a link to its target, a control of its kind and name).
+  const lookAlike = (el, left) =>
+    !!left && (left.href !== undefined
+      ? el.matches("a[href]") && el.getAttribute("href") === left.href
+      : left.tag !== undefined && el.matches(left.tag) && !el.matches("a[href]") && nameOf(el) === left.name);
+  const firstInWindow = (left) => {
     const h = heading();
     return ofProgram(`${FOCUSABLE}, h1`).find(
-      (el) => (el.tabIndex >= 0 || el === h) && canHold(el, true) && inWindow(el) && !pinned(el) &&
-        !(avoid !== undefined && el.matches("a[href]") && el.getAttribute("href") === avoid)) ?? null;
+      (el) => (el.tabIndex >= 0 || el === h) && canHold(el, true) && inWindow(el) && !pinned(el) && !lookAlike(el, left)) ?? null;
   };
   // Gives the heading the focus; `reveal` scrolls it into view where it lies out of the window.
   const focusHeading = (revealing) => {
@@ -584,18 +590,22 @@
     }
     const found = a.back.focus ? foundBy(a.back.focus) : null;
     const control = found && canHold(found, true) ? found : null;
+    // What has the focus already (the screen's own [autofocus], the pupil's choice) is what comes
+    // into view; a dialog over the screen needs none.
+    const given = unfocused() || dialogHolding() ? null : document.activeElement;
     let placed = a.moved;
     if (!a.moved) {
       placed = restorePlace(a.back);
-      if (control) reveal(control);
+      const shown = given ?? control;
+      if (shown) reveal(shown);
       else if (!placed) window.scrollTo(0, 0);
     }
     if (unfocused() && !(control && take(control))) {
-      const seen = placed ? firstInWindow(a.back.focus ? a.back.focus.href : undefined) : null;
-      if (!(seen && take(seen)) && !a.moved) {
-        window.scrollTo(0, 0);
+      const seen = placed ? firstInWindow(a.back.focus) : null;
+      if (!(seen && take(seen))) {
+        if (!a.moved) window.scrollTo(0, 0);
         // Nothing to give it to yet (the screen still shows its wait): again as it fills.
-        if (!focusHeading(false)) return;
+        if (!focusHeading(false) && !a.moved) return;
       }
     }
     arriving = null;
@@ -965,7 +975,8 @@
         if (document.activeElement === place.el) place.el.blur();
         // What the update shows anew to take the focus gets it with no stop on the way: a screen
         // reader would speak the control handed the focus meanwhile.
-        if (!(done && shownAnew(app, autofocusBefore))) {
+        const anew = done ? shownAnew(app, autofocusBefore) : null;
+        if (!(anew && canHold(anew, true))) {
           const at = formerPlace(place);
           handOff(at.startContainer, at.startOffset);
         }

@@ -730,15 +730,18 @@ void PageModel::settle() {
         if (!a.moved) scroll_y_ = a.back->y;
         return;
     }
-    arriving_.reset();
     // What the pupil came through may not be on the screen as it comes back: the heading then. Its
-    // place holds while what he came through or saw there is on it, else the top.
+    // place holds while what he came through or saw there shows on it, else the top.
     const PageNode* found = a.back->focus ? found_by(*a.back->focus) : nullptr;
     const PageNode* control = found && can_focus(found) ? found : nullptr;
-    const bool placed = control || std::any_of(a.back->seen.begin(), a.back->seen.end(),
-                                               [&](const Identity& identity) { return found_by(identity); });
+    const bool placed = control || std::any_of(a.back->seen.begin(), a.back->seen.end(), [&](const Identity& identity) {
+                            const PageNode* n = found_by(identity);
+                            return n && shown(n);
+                        });
     if (!a.moved) scroll_y_ = placed ? a.back->y : 0;
-    if (!focus_ && !(control && focus(control))) focus_heading();
+    // Nothing to give the focus to yet (the screen still shows its wait): again as it fills.
+    if (!focus_ && !(control && focus(control)) && !focus_heading() && !a.moved) return;
+    arriving_.reset();
 }
 
 bool PageModel::on_page(const PageNode* node) const {
