@@ -599,7 +599,7 @@ bool PageModel::apply(const PageUpdate& update) {
         const Point at = *place[i == place.size() ? place.size() - 1 : i == 0 ? 0 : i - 1].second;
         focus_ = nullptr;
         // What the update shows anew to take the focus gets it with no stop on the way.
-        if (!fresh) hand_off(at);
+        if (!(fresh && can_focus(fresh))) hand_off(at);
     }
     if (ok) {
         applied_ = update.generation;
