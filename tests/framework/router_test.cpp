@@ -209,10 +209,14 @@ TEST_F(ScreensTest, ANewScreenOpensAtItsTopWithTheFocusOnItsHeadingAndBackBrings
         come_back();
         EXPECT_EQ(place(), (Place{300, "button:b"}));
         // The screen comes back without what the pupil came through: while what he saw is still on
-        // it, its scroll and its heading; with nothing of it, its top and its heading.
-        for (auto [changed, to, expected] : {std::tuple{&far, false, Place{700, "h1:Liste"}},
-                                             std::tuple{&other, true, Place{0, "h1:Liste"}}}) {
-            leave_by(*d.find_text("loin"), 700);
+        // it, its scroll and its heading, never a look-alike of the control left (the other link to
+        // /a, named otherwise); with nothing of it, its top and its heading.
+        for (auto [through, y, changed, to, expected] :
+             {std::tuple{"loin", 700.0, &far, false, Place{700, "h1:Liste"}},
+              std::tuple{"a", 420.0, &without_a, true, Place{420, "h1:Liste"}},
+              std::tuple{"loin", 700.0, &other, true, Place{0, "h1:Liste"}}}) {
+            SCOPED_TRACE(through);
+            leave_by(*d.find_text(through), y);
             changed->set(to);
             come_back();
             EXPECT_EQ(place(), expected);
@@ -227,24 +231,6 @@ TEST_F(ScreensTest, ANewScreenOpensAtItsTopWithTheFocusOnItsHeadingAndBackBrings
         shown();
         come_back();
         EXPECT_EQ(place(), (Place{260, "h1:Liste"}));
-        d.set_lag(0);
-    }
-}
-
-TEST_F(ScreensTest, BackNeverGivesTheFocusToALookAlikeOfTheControlLeft) {
-    using Place = std::pair<double, std::string>;
-    for (const std::size_t lag : {0u, 2u}) {
-        SCOPED_TRACE(lag);
-        d.follow("/");
-        shown();
-        d.set_lag(lag);
-        leave_by(*d.find_text("a"), 420);
-        without_a.set(true);
-        come_back();
-        EXPECT_EQ(place(), (Place{420, "h1:Liste"})) << "not the other link to /a, named otherwise";
-        without_a.set(false);
-        d.run_until_idle();
-        shown();
         d.set_lag(0);
     }
 }
