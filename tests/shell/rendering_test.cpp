@@ -1,4 +1,5 @@
 #include "framework/rendering.h"
+#include "../temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -46,12 +47,8 @@ struct RenderingEnvironment {
 struct FakeMachine {
     explicit FakeMachine(const std::vector<std::string>& files, std::map<std::string, std::string> renderers)
         : renderers(std::move(renderers)) {
-        dri = fs::path(::testing::TempDir()) / ("dri-" + std::to_string(++made));
-        fs::remove_all(dri);
-        fs::create_directories(dri);
         for (const auto& name : files) std::ofstream(dri / name).put('\n');
     }
-    ~FakeMachine() { fs::remove_all(dri); }
     GlMachine machine() {
         return GlMachine{.dri = dri, .renderer = [this](const fs::path& node) -> std::optional<std::string> {
                              asked.push_back(node.filename().string());
@@ -59,8 +56,8 @@ struct FakeMachine {
                              return found == renderers.end() ? std::nullopt : std::optional(found->second);
                          }};
     }
-    static inline int made = 0;
-    fs::path dri;
+    vorla::testing::TempDir folder;
+    fs::path dri = folder.path();
     std::map<std::string, std::string> renderers;
     std::vector<std::string> asked;
 };
