@@ -408,16 +408,21 @@
     const dialog = el.closest('[role="dialog"]');
     return dialog && !rawAround(dialog) ? dialog : null;
   };
+  // The element of the screen that has the focus: none on the body or in such a dialog.
+  const screenFocus = () => (unfocused() || dialogHolding() ? null : document.activeElement);
   // The name a pupil (and a screen reader) reads on a control: its aria-label, else its text.
   const nameOf = (el) => (el.getAttribute("aria-label") || el.textContent || "").replace(/\s+/g, " ").trim();
   // What finds a control again on a screen rendered anew, and tells it from its look-alikes: its
   // id; else the heading; else its link's target or its kind, with its name and its rank among the
   // controls alike.
   const CONTROLS = "a[href], button, input, select, textarea, summary";
-  const alike = (identity) =>
+  // Whether el is a control of the identity's kind: a link to its target, or one of its tag.
+  const sameKind = (el, identity) =>
     identity.href !== undefined
-      ? ofProgram("a[href]").filter((a) => a.getAttribute("href") === identity.href && nameOf(a) === identity.name)
-      : ofProgram(identity.tag).filter((c) => !c.matches("a[href]") && nameOf(c) === identity.name);
+      ? el.matches("a[href]") && el.getAttribute("href") === identity.href
+      : identity.tag !== undefined && el.matches(identity.tag) && !el.matches("a[href]");
+  const alike = (identity) =>
+    ofProgram(identity.href !== undefined ? "a[href]" : identity.tag).filter((c) => sameKind(c, identity) && nameOf(c) === identity.name);
   const identityOf = (el) => {
     if (!el || !root().contains(el) || rawAround(el)) return null;
     if (el.id) return { id: el.id };
@@ -483,10 +488,7 @@
   };
   // The first control, or the heading, lying whole in the window, but for what shows at any scroll
   // and for look-alikes of the control left (a link to its target, a control of its kind and name).
-  const lookAlike = (el, left) =>
-    !!left && (left.href !== undefined
-      ? el.matches("a[href]") && el.getAttribute("href") === left.href
-      : left.tag !== undefined && el.matches(left.tag) && !el.matches("a[href]") && nameOf(el) === left.name);
+  const lookAlike = (el, left) => !!left && sameKind(el, left) && (left.href !== undefined || nameOf(el) === left.name);
   const firstInWindow = (left) => {
     const h = heading();
     return ofProgram(`${FOCUSABLE}, h1`).find(
@@ -521,8 +523,9 @@
   // for in an update, it would make the page lay out there and then, ahead of the confirmation.
   const hold = () => {
     held = null;
-    if (unfocused() || dialogHolding()) return;
-    const h = { el: document.activeElement, top: null, y: null };
+    const el = screenFocus();
+    if (!el) return;
+    const h = { el, top: null, y: null };
     held = h;
     requestAnimationFrame(() => {
       if (held !== h) return;
@@ -592,7 +595,7 @@
     const control = found && canHold(found, true) ? found : null;
     // What has the focus already (the screen's own [autofocus], the pupil's choice) is what comes
     // into view; a dialog over the screen needs none.
-    const given = unfocused() || dialogHolding() ? null : document.activeElement;
+    const given = screenFocus();
     let placed = a.moved;
     if (!a.moved) {
       placed = restorePlace(a.back);
@@ -921,7 +924,7 @@
     focused = document.activeElement;
     const place = focusPlace();
     // A dialog that holds the focus and outlives the update keeps it (the assistant's).
-    const dialogBefore = place ? dialogHolding() : null;
+    const dialogBefore = dialogHolding();
     const selection =
       focused instanceof HTMLInputElement || focused instanceof HTMLTextAreaElement
         ? [focused.selectionStart, focused.selectionEnd, focused.selectionDirection]
@@ -935,9 +938,9 @@
     // Another screen: how this one is left, kept once the update is applied.
     const arrival = update.screen !== shownScreen;
     const leaving = arrival && shownScreen !== 0
-      ? { y: window.scrollY, focus: unfocused() || dialogHolding() ? null : identityOf(document.activeElement), seen: seenOf() }
+      ? { y: window.scrollY, focus: identityOf(screenFocus()), seen: seenOf() }
       : null;
-    let done = false, modal = null;
+    let done = false, modal = null, fresh = null;
     try {
       if (update.whole) boundaries.clear();
       if (update.whole) index(app);
@@ -959,6 +962,8 @@
       for (const n of Array.from(aside.childNodes)) unindex(n);
       aside = document.createDocumentFragment();
       modal = syncModal();
+      // The first [autofocus] the update shows: it takes the focus.
+      if (done) fresh = shownAnew(app, autofocusBefore);
       // Moving the focused field blurs it: the pupil keeps the focus and the caret. One that went
       // (or can take the focus no more) hands it on from the place it held.
       for (const [n, parent] of focusLine) if (n.parentNode !== parent) focusRestyled = true;
@@ -975,8 +980,7 @@
         if (document.activeElement === place.el) place.el.blur();
         // What the update shows anew to take the focus gets it with no stop on the way: a screen
         // reader would speak the control handed the focus meanwhile.
-        const anew = done ? shownAnew(app, autofocusBefore) : null;
-        if (!(anew && canHold(anew, true))) {
+        if (!(fresh && canHold(fresh, true))) {
           const at = formerPlace(place);
           handOff(at.startContainer, at.startOffset);
         }
@@ -991,7 +995,6 @@
       if (left.size > LEFT_KEPT) left.delete(left.keys().next().value);
     }
     // A field scrolls into view as it takes the focus; a heading leaves the page where it is.
-    const fresh = shownAnew(app, autofocusBefore);
     const dialog = dialogHolding();
     if (fresh && (!dialog || dialog.contains(fresh))) fresh.focus(isField(fresh) ? {} : { preventScroll: true, focusVisible: byKey });
     if (arrival) arrive(update.screen, update.returned ? left.get(update.screen) ?? null : null);

@@ -648,10 +648,8 @@ std::string name_of(const PageNode& node) {
 
 bool is_link(const PageNode& n) { return n.tag == "a" && n.attr("href"); }
 
-bool is_control(const PageNode& n) {
-    return is_link(n) || n.tag == "button" || n.tag == "input" || n.tag == "select" || n.tag == "textarea" ||
-           n.tag == "summary";
-}
+// What a pupil acts on: a link, or an element focusable by its kind but a frame.
+bool is_control(const PageNode& n) { return is_link(n) || (n.tag != "iframe" && natively_focusable().contains(n.tag)); }
 
 }  // namespace
 
