@@ -1,21 +1,18 @@
 """The hands and eyes of a pupil in the real window at a laptop's 1366×768: the X server's pointer,
 wheel and keys (WebDriver only reads), and what the window shows: its scroll, its heading, what has
 the focus and where it lies, and the frames the page paints."""
-from screen import ScreenTest
+from screen import FOCUS_OF, ScreenTest
 from webdriver import wait_for, xdotool
 
 STILL_FRAMES = 20  # a third of a second at 60 Hz
 
 # The window's place and the screen's heading: the scroll, how far it can go, the heading's name
-# and rectangle, and what has the focus (its tag, name, link target, and whether it shows a ring).
-_VIEW = """
+# and rectangle, and what has the focus (focusOf).
+_VIEW = FOCUS_OF + """
 const h = [...document.querySelectorAll('#app h1')].find((e) => !e.closest('[data-raw]'));
-const e = document.activeElement;
 const r = h ? h.getBoundingClientRect() : null;
-const focus = !e || e === document.body ? null
-  : {tag: e.tagName.toLowerCase(), name: nameOf(e), href: e.getAttribute('href'), ring: e.matches(':focus-visible')};
 return {y: Math.round(scrollY), max: document.documentElement.scrollHeight - innerHeight, height: innerHeight,
-        heading: h ? nameOf(h) : null, top: r ? r.top : null, bottom: r ? r.bottom : null, focus};
+        heading: h ? nameOf(h) : null, top: r ? r.top : null, bottom: r ? r.bottom : null, focus: focusOf()};
 """
 
 # Every frame the page paints from now on: rAF callbacks run right before a frame's style, layout
@@ -118,14 +115,10 @@ class PupilTest(ScreenTest):
                             f"{what}: the frames saw the screen left at its scroll ({frames[:first + 1]})")
         return v
 
-    def focus_rect(self):
-        """The focused element's rectangle in the window."""
-        return self.script("const r = document.activeElement.getBoundingClientRect();"
-                           "return {top: r.top, bottom: r.bottom, height: innerHeight};")
-
-    def assertFocusInWindow(self, what):
-        r = self.focus_rect()
-        self.assertTrue(r["top"] >= 0 and r["bottom"] <= r["height"], f"{what}: the focus in the window ({r})")
+    def assertFocusInWindow(self, what, f=None):
+        """The focus (f, else what has it now) lies whole in the window."""
+        f = f or self.focus_info()
+        self.assertTrue(f is not None and f["top"] >= 0 and f["bottom"] <= f["height"], f"{what}: the focus in the window ({f})")
 
     def focus_on_heading(self, heading, what):
         """The focus on the heading `heading`, which lies in the window. Gives the view."""

@@ -44,14 +44,19 @@ const byRole = (role, name, within) =>
   [...(within || document).querySelectorAll(roles[role])].filter((e) => name === null || nameOf(e) === name);
 """
 
-# What has the focus: its accessible name and tag, whether it is a link or in a link, the dialog
-# around it (its name) and whether it lies in what stays live above a modal card; None on the body.
-_FOCUS = """
-const e = document.activeElement;
-if (!e || e === document.body || !document.getElementById('app').contains(e)) return null;
-const dialog = e.closest('[role=dialog]');
-return {name: nameOf(e), tag: e.tagName.toLowerCase(), link: !!e.closest('a[href]'),
-        dialog: dialog ? dialog.getAttribute('aria-label') : null, over: !!e.closest('[data-over-modal]')};
+# focusOf(): what has the focus: its accessible name and tag, whether it is a link or in a link, its
+# link target, the dialog around it (its name), whether it lies in what stays live above a modal
+# card, its rectangle in the window and whether it shows a ring; null on the body.
+FOCUS_OF = """
+const focusOf = () => {
+  const e = document.activeElement;
+  if (!e || e === document.body || !document.getElementById('app').contains(e)) return null;
+  const dialog = e.closest('[role=dialog]');
+  const r = e.getBoundingClientRect();
+  return {name: nameOf(e), tag: e.tagName.toLowerCase(), link: !!e.closest('a[href]'), href: e.getAttribute('href'),
+          dialog: dialog ? dialog.getAttribute('aria-label') : null, over: !!e.closest('[data-over-modal]'),
+          top: r.top, bottom: r.bottom, height: innerHeight, ring: e.matches(':focus-visible')};
+};
 """
 
 
@@ -69,8 +74,8 @@ class ScreenTest(ProgramTest):
     # ---- keys and the focus ------------------------------------------------------------------
 
     def focus_info(self):
-        """What has the focus (_FOCUS), or None on the body."""
-        return self.script(_FOCUS)
+        """What has the focus (FOCUS_OF), or None on the body."""
+        return self.script(FOCUS_OF + "return focusOf();")
 
     def key(self, key):
         """One key of the X server; the focus once it has moved (it always does for Tab)."""

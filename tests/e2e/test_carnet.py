@@ -12,7 +12,7 @@ import subprocess
 import time
 import unittest
 
-from screen import ScreenTest
+from screen import ScreenTest, x_screenshot
 from test_curriculum import sciences_facts
 from test_double_click import LESSON, LESSON_KEY
 from webdriver import spawn, wait_for, xdotool
@@ -304,8 +304,7 @@ class CoveredQuestionCase:
     def screen_rows(self):
         """The rows of the screen's pixels over the page (the window without its frame)."""
         left, top, _, _ = inside(self.window())
-        screen = subprocess.run(["import", "-window", "root", "png:-"], capture_output=True, check=True).stdout
-        return self.rows(screen, left, top)
+        return self.rows(x_screenshot(), left, top)
 
     @staticmethod
     def page(rows):

@@ -9,7 +9,7 @@ import time
 import unittest
 
 from pupil import PupilTest
-from screen import pixels
+from screen import FOCUS_OF, pixels
 from webdriver import ELEMENT, hold_key, wait_for, xdotool
 
 CM2 = "/classe/cm2"
@@ -18,19 +18,10 @@ SHEET_LESSON = "/classe/cm1/maths/lecon/CM1M-08"
 RECITATION = "/classe/6e/recitation/chanson-d-automne"
 LESSON = "/classe/cp/maths/lecon/CPM-04"
 
-# The focused element: its name, link target and rectangle, and whether another control of the
-# program has that target; None on the body.
-_FOCUS = """
-const e = document.activeElement;
-if (!e || e === document.body) return null;
-const r = e.getBoundingClientRect();
-const href = e.getAttribute('href');
-const others = href === null ? 0 : [...document.querySelectorAll('#app a[href]')]
-  .filter((a) => a !== e && a.getAttribute('href') === href && !a.closest('[data-raw]')).length;
-return {name: nameOf(e), tag: e.tagName.toLowerCase(), href, top: r.top, bottom: r.bottom, height: innerHeight,
-        ring: e.matches(':focus-visible'), busy: !!document.querySelector('#app [aria-busy=true]'),
-        dialog: e.closest('[role=dialog]') ? e.closest('[role=dialog]').getAttribute('aria-label') : null,
-        others};
+# The focus (focusOf), and whether the screen still fills (something of it busy); None on the body.
+_FOCUS = FOCUS_OF + """
+const f = focusOf();
+return f && {...f, busy: !!document.querySelector('#app [aria-busy=true]')};
 """
 
 
@@ -46,7 +37,7 @@ class FocusHands(PupilTest):
         name and target) or, where that one is gone, on no other control with its target."""
         f = wait_for(lambda: (lambda f: f if f and not f["busy"] else None)(self.focused()),
                      what=f"{what}: a focus once the screen is whole", seen=self.focused)
-        self.assertTrue(f["top"] >= 0 and f["bottom"] <= f["height"], f"{what}: the focus in the window ({f})")
+        self.assertFocusInWindow(what, f)
         if f["name"] == left["name"] and f["href"] == left["href"]:
             return f
         still = self.script("return [...document.querySelectorAll('#app a[href]')]"
@@ -128,7 +119,7 @@ class FocusInViewTest(FocusHands):
             print(f"Back onto the class page, recitations {mode}: the focus after {waited:.0f} ms")
             self.assertTrue(f["busy"], f"the focus given while the cards are still on their way ({mode}, {waited} ms)")
             self.assertNotEqual(f["href"], subject, "no look-alike of the link left")
-            self.assertTrue(f["top"] >= 0 and f["bottom"] <= f["height"], f"the focus in the window ({f})")
+            self.assertFocusInWindow(f"back onto the class page ({mode})", f)
             # What lies above it grows meanwhile (as a late picture does), then the cards come: the
             # focus stays where it lies in the window.
             self.session.script("document.querySelector('#app > *').style.paddingTop = '240px';")
@@ -253,7 +244,8 @@ class ReessayerTest(FocusHands):
         # link focused here as it shows another screen.
         self.session.script("arguments[0].focus();", {ELEMENT: self.wait_role("link", "Réessayer")})
         self.open_route(CM2)
-        wait_for(lambda: self.focused() is None, what="the class route's screen", seen=self.focused)
+        wait_for(lambda: self.script("const e = document.activeElement; return !e || e === document.body;"),
+                 what="the class route's screen", seen=self.focused)
         reessayer = self.wait_role("link", "Réessayer")
         self.devserver_mode("curriculum.json", "normal")
         self.x_click(reessayer)

@@ -136,7 +136,7 @@ class NavigationTest(PupilTest):
         # place, moved the least that shows the card whole again.
         wheeled = self.wheel(3, 4)
         self.assertLess(wheeled, left_at, "the hall wheeled up")
-        out = self.focus_rect()["bottom"] - self.view()["height"]
+        out = self.focus_info()["bottom"] - self.view()["height"]
         self.assertGreater(out, 0, "the card's bottom out of the window")
         xdotool("key", "Return")
         self.new_screen("Classe de CM2", "the card again")
