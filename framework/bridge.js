@@ -269,11 +269,8 @@
     (!restyled || (el.checkVisibility ? el.checkVisibility({ visibilityProperty: true }) : el.getClientRects().length > 0));
   // Whether the pupil's last input was a key: a focus the page gives shows its ring then, and none
   // at the start or after a pointer's press (the web view would count a focus given before any
-  // input as a keyboard's).
+  // input as a keyboard's). Each input of the pupil sets it (with the screen's own state, below).
   let byKey = false;
-  document.addEventListener("keydown", () => (byKey = true), { capture: true, passive: true });
-  for (const type of ["mousedown", "touchstart", "wheel"])
-    document.addEventListener(type, () => (byKey = false), { capture: true, passive: true });
   // Gives el the focus without scrolling; false when it cannot take it.
   const take = (el) => {
     el.focus({ preventScroll: true, focusVisible: byKey });
@@ -516,6 +513,7 @@
   let held = null;
   for (const type of ["wheel", "mousedown", "touchstart", "keydown"])
     document.addEventListener(type, () => {
+      byKey = type === "keydown";
       if (arriving) arriving.moved = true;
       held = null;
     }, { capture: true, passive: true });

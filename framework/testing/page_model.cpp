@@ -577,8 +577,8 @@ bool PageModel::apply(const PageUpdate& update) {
     // What the patch named but did not place is gone.
     while (!m.aside.children.empty()) removed_.push_back(remove_child(&m.aside, 0));
     points_.clear();
-    // The focused element keeps the focus while it can take it; one that went hands it on from the
-    // place it held (the point before the outermost element around it that went).
+    // The page's elements once updated, and the first [autofocus] the update shows: it takes the
+    // focus.
     std::vector<const PageNode*> all;
     const PageNode* fresh = nullptr;
     if (ok) {
@@ -589,6 +589,8 @@ bool PageModel::apply(const PageUpdate& update) {
                 break;
             }
     }
+    // The focused element keeps the focus while it can take it; one that went hands it on from the
+    // place it held (the point before the outermost element around it that went).
     if (ok && arrival && !(dialog_before && on_page(dialog_before))) {
         // The control that led here is not the new screen's: the screen says where the focus goes;
         // a dialog that outlives the screen keeps it.
