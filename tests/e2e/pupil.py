@@ -2,7 +2,7 @@
 wheel and keys (WebDriver only reads), and what the window shows: its scroll, its heading, what has
 the focus and where it lies, and the frames the page paints."""
 from screen import FOCUS_OF, ScreenTest
-from webdriver import wait_for, xdotool
+from webdriver import ELEMENT, wait_for, xdotool
 
 STILL_FRAMES = 20  # a third of a second at 60 Hz
 
@@ -136,6 +136,10 @@ class PupilTest(ScreenTest):
                                  and not self.script("return !!document.querySelector('#app [aria-busy=true]');")
                                  else None)(self.view()),
                         what=f"{heading!r} again", seen=self.view)
+
+    def href(self, link):
+        """The target of a link, as its markup gives it."""
+        return self.script("return arguments[0].getAttribute('href');", {ELEMENT: link})
 
     def recitation_tops(self):
         """Where the recitation cards lie in the window."""

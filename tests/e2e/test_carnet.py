@@ -553,10 +553,7 @@ class TwoWindowsTest(CarnetTest):
     every attempt carries the same time."""
 
     def prepare(self, env):
-        library = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
-        self.assertTrue(os.path.exists(library), "libfaketime is installed (scripts/setup)")
-        # The wall clock stands; the main loop's timers run on the monotonic clock, left alone.
-        env.update(LD_PRELOAD=library, FAKETIME="2026-03-02 10:00:00", FAKETIME_DONT_FAKE_MONOTONIC="1")
+        self.stand_clock(env, "2026-03-02 10:00:00")
 
     def test_answers_alternated_in_two_windows_all_reach_the_disk(self):
         first = self.session

@@ -29,9 +29,6 @@ class FocusHands(PupilTest):
     def focused(self):
         return self.script(_FOCUS)
 
-    def href(self, link):
-        return self.script("return arguments[0].getAttribute('href');", {ELEMENT: link})
-
     def assert_left_or_seen(self, left, what):
         """Once the screen has settled: the focus lies in the window, on the control left (the same
         name and target) or, where that one is gone, on no other control with its target."""
@@ -172,7 +169,7 @@ class FocusInViewTest(FocusHands):
         self.wait_focus("the question field", lambda f: f is not None and f["name"] == "Ta question à Ostrel")
         self.x_click(self.element("return arguments[0].querySelector('p.font-bold');", {ELEMENT: dialog}))
         f = self.wait_focus("the dialog itself", lambda f: f is not None and f["name"] == "Ostrel")
-        self.assertFalse(self.focused()["ring"], "a click shows no ring")
+        self.assertFalse(f["ring"], "a click shows no ring")
         self.assertEqual(f["tag"], "div")
         xdotool("key", "Escape")
         wait_for(lambda: self.by_role("dialog", "Ostrel") is None, what="the dialog closed by Escape")
@@ -227,8 +224,7 @@ class FocusInViewTest(FocusHands):
         # The mouse's back button is a pointer's action: the card come back shows none.
         xdotool("click", "8")
         f = self.wait_focus("the card again", lambda f: f is not None and f["link"] and f["name"] == CM2_CARD)
-        self.assertFalse(self.focused()["ring"], "no ring after the mouse's back button")
-
+        self.assertFalse(f["ring"], "no ring after the mouse's back button")
 
 
 class ReessayerTest(FocusHands):

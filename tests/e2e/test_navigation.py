@@ -11,7 +11,7 @@ import unittest
 
 from pupil import PupilTest
 from test_gestures import COMPARISONS, compare_answer
-from webdriver import ELEMENT, wait_for, xdotool
+from webdriver import wait_for, xdotool
 
 CM2 = "/classe/cm2"
 SHEET_LESSON = "/classe/cm1/maths/lecon/CM1M-08"  # a lesson with a sheet
@@ -153,7 +153,7 @@ class NavigationTest(PupilTest):
         self.new_screen("Classe de CM2", "the card by click")
         self.wait_starting("link", "Récitation — ")  # the page as the pupil wheels it: whole
         link = self.open_subject_card("Géographie")
-        subject = self.script("return arguments[0].getAttribute('href');", {ELEMENT: link})
+        subject = self.href(link)
         self.wheel_down()
         self.assertTrue(self.recitations_in_view(), "the recitation cards in view")
         cards_at = self.recitation_tops()

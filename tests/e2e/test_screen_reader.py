@@ -144,11 +144,8 @@ class ScreenReaderTest(ScreenTest):
         self.addCleanup(self.listener_log.close)
         self.listener = Listener(env, self.listener_log)
         self.addCleanup(self.listener.stop)
-        # The wall clock stands, so that each run asks the same questions (the clock seeds them);
-        # the main loop's timers run on the monotonic clock, left alone.
-        library = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
-        self.assertTrue(os.path.exists(library), "libfaketime is installed (scripts/setup)")
-        env.update(LD_PRELOAD=library, FAKETIME=FAKETIME, FAKETIME_DONT_FAKE_MONOTONIC="1")
+        # The wall clock stands, so that each run asks the same questions (the clock seeds them).
+        self.stand_clock(env, FAKETIME)
 
     def setUp(self):
         super().setUp()

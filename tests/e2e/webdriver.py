@@ -452,6 +452,13 @@ class ProgramTest(unittest.TestCase):
         urllib.request.urlopen(urllib.request.Request(self.base_url + "/_devserver/mode", json.dumps(body).encode(),
                                                       method="POST")).close()
 
+    def stand_clock(self, env, at):
+        """The wall clock of what env starts stands at `at` ("YYYY-MM-DD hh:mm:ss"); the main
+        loop's timers run on the monotonic clock, left alone."""
+        library = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
+        self.assertTrue(os.path.exists(library), "libfaketime is installed (scripts/setup)")
+        env.update(LD_PRELOAD=library, FAKETIME=at, FAKETIME_DONT_FAKE_MONOTONIC="1")
+
     def content_folder(self):
         """Hook for a test case to serve another content folder than the sample content."""
         return None
