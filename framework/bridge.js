@@ -517,19 +517,18 @@
       if (arriving) arriving.moved = true;
       held = null;
     }, { capture: true, passive: true });
-  // Where the focus lies is read at the next frame, in the layout that frame makes anyway: asked
-  // for in an update, it would make the page lay out there and then, ahead of the confirmation.
   const hold = () => {
-    held = null;
     const el = screenFocus();
-    if (!el) return;
-    const h = { el, top: null, y: null };
-    held = h;
-    requestAnimationFrame(() => {
-      if (held !== h) return;
-      h.top = h.el.getBoundingClientRect().top;
-      h.y = window.scrollY;
-    });
+    held = el ? { el, top: null, y: null } : null;
+  };
+  // Where the held focus lies as it was given, before anything else can change the page. In an
+  // update it is read once the confirmation is on its way: read before it, the page would lay out
+  // ahead of it. Read at the next frame, it would take in what changed meanwhile as its place.
+  const placeHeld = () => {
+    const h = held;
+    if (!h || h.top !== null) return;
+    h.top = h.el.getBoundingClientRect().top;
+    h.y = window.scrollY;
   };
   // Scrolls back what moved the held focus, as the page's size changes (before that frame is
   // painted). A scroll of anything else (a script's) ends the hold.
@@ -566,6 +565,7 @@
         if (arriving !== a) return;
         a.due = true;
         settle();
+        placeHeld();
       }, FILLING_WAIT_MS);
   };
   // Settles the screen arrived at, once it can: a new one once its heading shows, one returned to
@@ -1000,6 +1000,7 @@
     // A modal holds the focus.
     if (modal && !isLive(liveRoots(modal), document.activeElement)) tabbables().find((el) => modal.contains(el) && take(el));
     post({ kind: "applied", generation: update.generation });
+    placeHeld();
   }
 
   // The first [autofocus] element of the program that an update has just shown.

@@ -107,18 +107,29 @@ class FocusInViewTest(FocusHands):
             self.devserver_mode("recitations.json", mode, 3000)
             self.x_click(link)
             self.wait_focus("the subject page", lambda f: f is not None and f["tag"] == "h1")
-            self.session.script("window.__back = performance.now(); window.__given = null;"
-                                "addEventListener('focusin', () => window.__given ??= performance.now(), {once: true});")
+            # What lies above the focus grows within the frame it is given in, as a picture come
+            # just then does: its place as given is read before that.
+            self.session.script(
+                "window.__back = performance.now(); window.__given = null;"
+                "addEventListener('focusin', (event) => {"
+                "  window.__given = performance.now();"
+                "  queueMicrotask(() => {"
+                "    window.__givenTop = event.target.getBoundingClientRect().top;"
+                "    document.querySelector('#app > *').style.paddingTop = '120px';"
+                "  });"
+                "}, {once: true});")
             self.back()
             f = wait_for(lambda: (lambda f: f if f and self.view()["heading"] == "Classe de CM2" else None)(
                 self.focused()), what=f"a focus on the class page ({mode})", seen=self.focused)
-            waited = self.session.script("return window.__given - window.__back;")
+            waited, given = self.session.script("return [window.__given - window.__back, window.__givenTop];")
             print(f"Back onto the class page, recitations {mode}: the focus after {waited:.0f} ms")
             self.assertTrue(f["busy"], f"the focus given while the cards are still on their way ({mode}, {waited} ms)")
             self.assertNotEqual(f["href"], subject, "no look-alike of the link left")
+            self.settle_page()
+            f = self.focused()
+            self.assertAlmostEqual(f["top"], given, delta=2, msg=f"the focus stays as the page grows in its first frame ({mode})")
             self.assertFocusInWindow(f"back onto the class page ({mode})", f)
-            # What lies above it grows meanwhile (as a late picture does), then the cards come: the
-            # focus stays where it lies in the window.
+            # It grows again later, then the cards come: the focus stays where it lies in the window.
             self.session.script("document.querySelector('#app > *').style.paddingTop = '240px';")
             self.settle_page()
             grown = self.focused()
