@@ -316,8 +316,11 @@ class CoveredQuestionCase:
 
     def settled_page(self):
         """The page's pixels on screen once they are those of the page's own picture (the driver's
-        screenshot: the window may show an older frame for a while)."""
+        screenshot: the window may show an older frame for a while). Each picture is taken once
+        the page has rendered what it holds: the driver's is of the next frame the window shows,
+        which on a slow start can still be the program's first (its hall, long since left)."""
         def settled():
+            self.settle_page()
             own = self.page(self.rows(self.session.screenshot(os.path.join(self.home, "page.png")), 0, 0))
             shown = self.page_pixels()
             return shown if shown == own else None
