@@ -63,14 +63,18 @@ class FocusCycleTest(ScreenTest):
 
     def learn(self, what, keys, holds):
         """Presses keys in the driven window (Tab and Shift+Tab each once the focus has moved on),
-        waits until the script `holds` says the focus is as it should be, and gives the step: its
-        keys, the place of the focus's ring, and what the window shows there once it holds still."""
+        waits until the script `holds` says the focus is as it should be and the screen is whole
+        and still (a header's chevron turns as its card opens, within the ring's place), and gives
+        the step: its keys, the place of the focus's ring, and what the window shows there once it
+        holds still."""
         for key in keys:
             if key == "Return":
                 xdotool("key", key)
             else:
                 self.session.key_moving_focus(key, seen=self.focus_info)
-        wait_for(lambda: self.live(f"return {holds};"), what=what, seen=self.focus_info)
+        wait_for(lambda: self.live(f"return ({holds}) && !document.querySelector('#app [aria-busy=true]')"
+                                   " && document.getAnimations().every((a) => a.playState !== 'running');"),
+                 what=what, seen=self.focus_info)
 
         def still():
             self.settle_page()

@@ -29,11 +29,11 @@ class FocusHands(PupilTest):
     def focused(self):
         return self.script(_FOCUS)
 
-    def assert_left_or_seen(self, left, what):
-        """Once the screen has settled: the focus lies in the window, on the control left (the same
-        name and target) or, where that one is gone, on no other control with its target."""
-        f = wait_for(lambda: (lambda f: f if f and not f["busy"] else None)(self.focused()),
-                     what=f"{what}: a focus once the screen is whole", seen=self.focused)
+    def assert_left_or_seen(self, left, heading, what):
+        """Once the screen titled `heading` has come back and settled (the screen left has a focus
+        of its own until Back is applied): the focus lies in the window, on the control left (the
+        same name and target) or, where that one is gone, on no other control with its target."""
+        f = self.screen_again(heading)["focus"]
         self.assertFocusInWindow(what, f)
         if f["name"] == left["name"] and f["href"] == left["href"]:
             return f
@@ -60,7 +60,7 @@ class FocusInViewTest(FocusHands):
         xdotool("key", "Return")
         self.wait_focus("the next lesson", lambda f: f is not None and f["tag"] == "h1" and f["name"] != left["name"])
         self.back()
-        f = self.assert_left_or_seen(left, "back to the lesson left mid-series")
+        f = self.assert_left_or_seen(left, "L'aire du rectangle", "back to the lesson left mid-series")
         self.assertEqual((f["name"], f["href"]), (left["name"], left["href"]), "the very link left")
 
         # The hall left at its CM2 card by keys, the window made small meanwhile.
@@ -71,7 +71,7 @@ class FocusInViewTest(FocusHands):
         self.new_screen("Classe de CM2", "the CM2 card by Enter")
         self.session.resize(700, 500)
         self.back()
-        f = self.assert_left_or_seen(left, "the hall come back in a smaller window")
+        f = self.assert_left_or_seen(left, "Les écoles", "the hall come back in a smaller window")
         self.assertEqual(f["href"], CM2, "the card left")
         self.session.resize(1366, 768)
 
@@ -88,7 +88,7 @@ class FocusInViewTest(FocusHands):
         self.x_click(link)
         self.new_screen("Géographie — les 2 leçons", "the subject page")
         self.back()
-        self.assert_left_or_seen(left, "the class page come back shorter")
+        self.assert_left_or_seen(left, "Classe de CM2", "the class page come back shorter")
 
     # ---- a screen that still fills ---------------------------------------------------------
 
@@ -106,7 +106,8 @@ class FocusInViewTest(FocusHands):
             self.aim(link)
             self.devserver_mode("recitations.json", mode, 3000)
             self.x_click(link)
-            self.wait_focus("the subject page", lambda f: f is not None and f["tag"] == "h1")
+            self.wait_focus("the subject page", lambda f: f is not None and f["tag"] == "h1"
+                            and f["name"].startswith("Mathématiques — "))
             # What lies above the focus grows within the frame it is given in, as a picture come
             # just then does: its place as given is read before that.
             self.session.script(
@@ -192,9 +193,12 @@ class FocusInViewTest(FocusHands):
         for route, heading in (("/classe/cm1", "Classe de CM1"), (CM2, "Classe de CM2"), ("/classe/ce1", "Classe de CE1")):
             self.open_route(route)
             self.new_screen(heading, route)
-        self.session.script("window.__repeats = 0; addEventListener('keydown',"
-                            " (e) => { if (e.key === 'ArrowLeft' && e.repeat) window.__repeats++; }, true);")
+        self.session.script("window.__repeats = 0; window.__letGo = false; addEventListener('keydown',"
+                            " (e) => { if (e.key === 'ArrowLeft' && e.repeat) window.__repeats++; }, true);"
+                            "addEventListener('keyup', (e) => { if (e.key === 'ArrowLeft') window.__letGo = true; }, true);")
         hold_key("alt+Left", 1.2)
+        # Its release reaches the page after every repeat.
+        wait_for(lambda: self.session.script("return window.__letGo;"), what="Alt+Left let go")
         self.assertGreaterEqual(self.session.script("return window.__repeats;"), 5, "the X server repeated the key")
         self.wait_role("heading", "Classe de CM2")
         time.sleep(0.5)  # any later Back shows by now
@@ -213,7 +217,12 @@ class FocusInViewTest(FocusHands):
 
     def ring_on_heading(self, shot):
         """Whether the focused heading is drawn with a ring: its surroundings against a frame with
-        the focus elsewhere; and whether it matches :focus-visible."""
+        the focus elsewhere; and whether it matches :focus-visible. Both frames are of the screen
+        whole, its pictures drawn: one that came between them would tell them apart as a ring."""
+        wait_for(lambda: self.session.script("return !document.querySelector('#app [aria-busy=true]');"),
+                 what="the screen whole")
+        self.session.script_async("const done = arguments[0];"
+                                  "Promise.all([...document.images].map((i) => i.decode().catch(() => {}))).then(() => done(1));")
         self.settle_page()
         h = self.heading_rect()
         with_focus = self.save_screenshot(shot)
@@ -258,8 +267,7 @@ class ReessayerTest(FocusHands):
         self.x_click(reessayer)
         self.new_screen("Les écoles", "Réessayer")
         self.back()
-        self.wait_role("heading", "Classe de CM2")
-        self.assert_left_or_seen({"name": "Réessayer", "href": "/hall"}, "the class page after Réessayer")
+        self.assert_left_or_seen({"name": "Réessayer", "href": "/hall"}, "Classe de CM2", "the class page after Réessayer")
 
 
 if __name__ == "__main__":

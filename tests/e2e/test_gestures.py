@@ -14,9 +14,9 @@ from test_curriculum import TEST_KEY, sciences_facts, speed_answer
 from test_double_click import LESSON, LESSON_KEY, SUBJECT, sciences_lessons
 from webdriver import ELEMENT, hold_key, wait_for, xdotool
 
-# What the page notes: for a press and a click, the time, the question or passage shown and the
-# control under the pointer; for a key, whether it was the server's repeat; each change of a
-# toggle's state.
+# What the page notes: for a press, a release and a click, the time, the question or passage shown
+# and the control under the pointer; for a key, whether it was the server's repeat, and its
+# release (which reaches the page after every repeat); each change of a toggle's state.
 _WATCH = """
 if (window.__notes) return;
 window.__notes = [];
@@ -29,9 +29,10 @@ const under = (e) => {
   const c = e.target.closest && e.target.closest('button, a[href], input');
   return c ? (c.getAttribute('aria-label') || c.textContent.replace(/\\s+/g, ' ').trim()) : null;
 };
-for (const kind of ['mousedown', 'click'])
+for (const kind of ['mousedown', 'mouseup', 'click'])
   addEventListener(kind, (e) => window.__notes.push({kind, at: Date.now(), shown: shown(), under: under(e)}), true);
 addEventListener('keydown', (e) => window.__notes.push({kind: 'key', repeat: e.repeat}), true);
+addEventListener('keyup', () => window.__notes.push({kind: 'up'}), true);
 new MutationObserver((records) => {
   for (const r of records)
     if (r.oldValue !== r.target.getAttribute(r.attributeName)) window.__notes.push({kind: 'turn', name: r.attributeName});
@@ -58,7 +59,8 @@ class GestureTest(ScreenTest):
         self._notes = []
 
     def notes(self, kind):
-        """The notes of one kind (mousedown, click, key, turn) since the last call for it."""
+        """The notes of one kind (mousedown, mouseup, click, key, up, turn) since the last call for
+        it."""
         self._notes += self.session.script("return window.__notes.splice(0);")
         taken = [n for n in self._notes if n["kind"] == kind]
         self._notes = [n for n in self._notes if n["kind"] != kind]
@@ -74,9 +76,26 @@ class GestureTest(ScreenTest):
         times."""
         self.focus(element)
         self.notes("key")
+        self.notes("up")
         hold_key("Return")
+        self.let_go(f"Enter on {what}")
         repeats = sum(1 for n in self.notes("key") if n["repeat"])
         self.assertGreaterEqual(repeats, 5, f"Enter repeated while held on {what}")
+
+    def let_go(self, what):
+        """Waits for a held key's release to reach the page: every repeat has come before it."""
+        wait_for(lambda: self.notes("up"), what=f"{what} let go")
+
+    def turn_each(self, acts, what, pace):
+        """Each act done once the page shows the turn of the one before, and no sooner than `pace`
+        seconds after its end (a hand's pace, slower than a double press): the turns they made."""
+        turns = []
+        for act in acts:
+            act()
+            done = time.monotonic()
+            turns += wait_for(lambda: self.notes("turn"), what=f"{what}: its turn")
+            time.sleep(max(0.0, done + pace - time.monotonic()))
+        return turns + self.notes("turn")
 
     def x_click(self, element):
         xdotool("mousemove", *self.session.screen_point(element), "click", 1)
@@ -121,11 +140,14 @@ class GestureTest(ScreenTest):
         xdotool("mousemove", *point, "mousedown", 1)
         pressed = time.time()
         nxt = self.next_question(label)
+        self.settle_page()
         time.sleep(max(0.0, pressed + held_ms / 1000 - time.time()))
         under = self.script("const e = document.elementFromPoint(arguments[0] - screenX, arguments[1] - screenY);"
                             "const c = e && e.closest('button'); return c ? nameOf(c) : null;", *point)
         self.assertIn(under, nxt[3], "the pointer over one of the next question's choices")
         s.press_up()
+        # A click would come in the same turn of the page as the release.
+        wait_for(lambda: self.notes("mouseup"), what=f"the {held_ms} ms press let go")
         down, click = self.notes("mousedown")[-1], self.notes("click")
         self.assertEqual(down["shown"], label, f"the {held_ms} ms press began in the pause")
         # The choice pressed went with its question: the one in its place is the next question's
@@ -254,6 +276,7 @@ class GestureTest(ScreenTest):
         field = self.by_label("Votre réponse")
         self.wait_focused("the answer field focused")
         hold_key("7")
+        self.let_go("7")
         value = s.property(field, "value")
         self.assertRegex(value, "^7{6,}$", "a held digit types on")
         xdotool("key", "ctrl+a", "BackSpace")
@@ -293,21 +316,15 @@ class GestureTest(ScreenTest):
         self.wait_role("heading", "Classe de CM1")
         self.watch()
         card = self.session.element_by_script("return document.querySelector('button[aria-pressed]');")
-        self.hold_enter_on(card, "the teacher's card")
-        time.sleep(0.3)
-        self.assertEqual(len(self.notes("turn")), 1, "the card turned by Enter held")
+        turns = self.turn_each([lambda: self.hold_enter_on(card, "the teacher's card")], "Enter held on the card", 0.3)
+        self.assertEqual(len(turns), 1, "the card turned once by Enter held")
         # Two presses are two gestures.
-        for key in ("Return", "space"):
-            for _ in range(2):
-                xdotool("key", key)
-                time.sleep(0.3)
-        self.assertEqual(len(self.notes("turn")), 4, "the card turned by each press")
+        presses = [lambda key=key: xdotool("key", key) for key in ("Return", "Return", "space", "space")]
+        self.assertEqual(len(self.turn_each(presses, "a press on the card", 0.3)), 4, "the card turned by each press")
         # Slow clicks on a subject header turn it at each one.
         header = self.wait_starting("button", "Mathématiques")
-        for _ in range(3):
-            self.x_click(header)
-            time.sleep(0.7)
-        self.assertEqual([n["name"] for n in self.notes("turn")], ["aria-expanded"] * 3, "a header turned by each click")
+        turns = self.turn_each([lambda: self.x_click(header)] * 3, "a click on the header", 0.7)
+        self.assertEqual([n["name"] for n in turns], ["aria-expanded"] * 3, "a header turned by each click")
 
 
 if __name__ == "__main__":

@@ -11,7 +11,7 @@ import unittest
 
 from pupil import PupilTest
 from test_gestures import COMPARISONS, compare_answer
-from webdriver import wait_for, xdotool
+from webdriver import ELEMENT, wait_for, xdotool
 
 CM2 = "/classe/cm2"
 SHEET_LESSON = "/classe/cm1/maths/lecon/CM1M-08"  # a lesson with a sheet
@@ -84,9 +84,8 @@ class NavigationTest(PupilTest):
             self.assertEqual((v["heading"], v["focus"]["tag"], v["y"]), (heading, "h1", 0), f"{what}: the second {key}")
 
         twice("CM2 Cycle 3 · 10-11 ans 3 matières · 8 missions — Mme Moreau", "a class card", link=True)
-        self.x_click(self.wait_starting("button", "Mathématiques"))
-        twice(self.names("link")[[n.startswith("Ouvrir les ") for n in self.names("link")].index(True)],
-              "Ouvrir les … leçons")
+        link = self.open_subject_card("Mathématiques")
+        twice(self.script("return nameOf(arguments[0]);", {ELEMENT: link}), "Ouvrir les … leçons")
         twice(self.script("return nameOf(document.querySelector('#app a[href*=\"/lecon/\"]'));"), "a lesson link")
         twice("Leçon suivante", "the lesson's Leçon suivante")
 

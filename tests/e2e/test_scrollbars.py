@@ -67,7 +67,10 @@ class ScrollbarTest(OstrelScreenTest):
         xdotool("mousemove", 2, 300)
         self.open_route("/classe/cm2")
         self.wait_role("heading", "Classe de CM2")
-        wait_for(lambda: s.script("return [...document.images].every(i => i.complete);"), what="the pictures in")
+        # The recitation cards come after the heading and lengthen the page.
+        wait_for(lambda: s.script("return [...document.images].every(i => i.complete)"
+                                  " && !document.querySelector('#app [aria-busy=true]');"),
+                 what="the page whole, its pictures in")
         s.script("window.scrollTo(0, (document.documentElement.scrollHeight - innerHeight) / 2);")
         wait_for(lambda: self.bar()["scrolled"] > 0, what="the page scrolled")
         self.settle_page()
