@@ -221,8 +221,11 @@ class FocusInViewTest(FocusHands):
         whole, its pictures drawn: one that came between them would tell them apart as a ring."""
         wait_for(lambda: self.session.script("return !document.querySelector('#app [aria-busy=true]');"),
                  what="the screen whole")
+        # Only those in the window show, and a lazy one further down is not loaded until scrolled to.
         self.session.script_async("const done = arguments[0];"
-                                  "Promise.all([...document.images].map((i) => i.decode().catch(() => {}))).then(() => done(1));")
+                                  "const shown = [...document.images].filter((i) => {"
+                                  "  const r = i.getBoundingClientRect(); return r.bottom > 0 && r.top < innerHeight; });"
+                                  "Promise.all(shown.map((i) => i.decode().catch(() => {}))).then(() => done(1));")
         self.settle_page()
         h = self.heading_rect()
         with_focus = self.save_screenshot(shot)

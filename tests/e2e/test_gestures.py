@@ -32,7 +32,7 @@ const under = (e) => {
 for (const kind of ['mousedown', 'mouseup', 'click'])
   addEventListener(kind, (e) => window.__notes.push({kind, at: Date.now(), shown: shown(), under: under(e)}), true);
 addEventListener('keydown', (e) => window.__notes.push({kind: 'key', repeat: e.repeat}), true);
-addEventListener('keyup', () => window.__notes.push({kind: 'up'}), true);
+addEventListener('keyup', (e) => window.__notes.push({kind: 'up', key: e.key}), true);
 new MutationObserver((records) => {
   for (const r of records)
     if (r.oldValue !== r.target.getAttribute(r.attributeName)) window.__notes.push({kind: 'turn', name: r.attributeName});
@@ -78,13 +78,14 @@ class GestureTest(ScreenTest):
         self.notes("key")
         self.notes("up")
         hold_key("Return")
-        self.let_go(f"Enter on {what}")
+        self.let_go("Enter", f"Enter on {what}")
         repeats = sum(1 for n in self.notes("key") if n["repeat"])
         self.assertGreaterEqual(repeats, 5, f"Enter repeated while held on {what}")
 
-    def let_go(self, what):
-        """Waits for a held key's release to reach the page: every repeat has come before it."""
-        wait_for(lambda: self.notes("up"), what=f"{what} let go")
+    def let_go(self, key, what):
+        """Waits for the release of the held key (its name in the page) to reach the page: every
+        repeat has come before it."""
+        wait_for(lambda: any(n["key"] == key for n in self.notes("up")), what=f"{what} let go")
 
     def turn_each(self, acts, what, pace):
         """Each act done once the page shows the turn of the one before, and no sooner than `pace`
@@ -135,6 +136,7 @@ class GestureTest(ScreenTest):
         s.click(self.button(compare_answer(prompt)))
         answered_at = self.notes("click")[0]["at"] / 1000
         self.notes("mousedown")
+        self.notes("mouseup")
         point = s.screen_point(self.button(choices[0]))
         time.sleep(max(0.0, answered_at + PAUSE - held_ms / 1000 - time.time()))
         xdotool("mousemove", *point, "mousedown", 1)
@@ -276,7 +278,7 @@ class GestureTest(ScreenTest):
         field = self.by_label("Votre réponse")
         self.wait_focused("the answer field focused")
         hold_key("7")
-        self.let_go("7")
+        self.let_go("7", "7")
         value = s.property(field, "value")
         self.assertRegex(value, "^7{6,}$", "a held digit types on")
         xdotool("key", "ctrl+a", "BackSpace")
