@@ -25,7 +25,7 @@ LISTENER = "/usr/bin/python3"
 LESSON = "/classe/cp/francais/lecon/CPF-01"
 SUBJECT = "/classe/ce1/maths"
 RECITATION = "/classe/6e/recitation/chanson-d-automne"
-FAKETIME = "2026-03-02 10:00:01"
+STANDING = "2026-03-02 10:00:01"  # the wall clock, which seeds the questions
 
 
 def listen():
@@ -145,7 +145,7 @@ class ScreenReaderTest(ScreenTest):
         self.listener = Listener(env, self.listener_log)
         self.addCleanup(self.listener.stop)
         # The wall clock stands, so that each run asks the same questions (the clock seeds them).
-        self.stand_clock(env, FAKETIME)
+        self.stand_clock(env, STANDING)
 
     def setUp(self):
         super().setUp()

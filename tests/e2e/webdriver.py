@@ -1,6 +1,7 @@
 """A small WebDriver client for WebKitWebDriver driving the program, and the fixture that starts
 the development server, the driver and the program for one test."""
 import base64
+import calendar
 import ctypes
 import fcntl
 import json
@@ -453,11 +454,11 @@ class ProgramTest(unittest.TestCase):
                                                       method="POST")).close()
 
     def stand_clock(self, env, at):
-        """The wall clock of what env starts stands at `at` ("YYYY-MM-DD hh:mm:ss"); the main
-        loop's timers run on the monotonic clock, left alone."""
-        library = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
-        self.assertTrue(os.path.exists(library), "libfaketime is installed (scripts/setup)")
-        env.update(LD_PRELOAD=library, FAKETIME=at, FAKETIME_DONT_FAKE_MONOTONIC="1")
+        """The program's wall clock stands at `at` ("YYYY-MM-DD hh:mm:ss", UTC) in what env
+        starts (standing_clock.c); every other clock runs on."""
+        library = os.environ.get("VORLA_STANDING_CLOCK", "")
+        self.assertTrue(os.path.exists(library), "the standing clock is built (VORLA_STANDING_CLOCK)")
+        env.update(LD_PRELOAD=library, STANDING_CLOCK=str(calendar.timegm(time.strptime(at, "%Y-%m-%d %H:%M:%S"))))
 
     def content_folder(self):
         """Hook for a test case to serve another content folder than the sample content."""
